@@ -1,0 +1,52 @@
+# GoogleTest for both builds, and the Wine fixtures of the Windows build.
+enable_testing()
+
+if(CMAKE_CROSSCOMPILING)
+  # Debian ships GoogleTest as source; build it with the cross compiler.
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  if(NOT TARGET GTest::gtest_main)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+    add_library(GTest::gtest ALIAS gtest)
+  endif()
+
+  set(QN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(QN_WINE ${CMAKE_BINARY_DIR}/wine.sh)
+  add_test(NAME wine_boot COMMAND ${QN_WINE} --boot)
+  set_tests_properties(wine_boot PROPERTIES FIXTURES_SETUP wine)
+  add_test(NAME wine_stop COMMAND ${QN_WINE} --stop)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
+# qn_add_test(NAME SOURCES... [LIBS libs...])
+# A GoogleTest program. On the host every test case is a CTest test of its own; under Wine the
+# whole program is one, since each start of a Windows program costs far more than its cases.
+function(qn_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  add_executable(${name} ${arg_SOURCES})
+  qn_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+  else()
+    # Allocation-failure tests need the sanitizer's allocator to hand back null as malloc does.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
+                         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
+  endif()
+endfunction()
+
+# Marks tests that start Windows programs, so that they run inside the Wine fixture.
+function(qn_needs_wine)
+  if(CMAKE_CROSSCOMPILING)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine)
+  endif()
+endfunction()

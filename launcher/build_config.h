@@ -1,0 +1,17 @@
+// The values that make one wrapper differ from the next. make-wrapper writes their definitions
+// into each wrapper's source; nothing changes them while the wrapper runs.
+#pragma once
+
+// File name of the real program inside .libs.
+extern const char target_program[];
+// Variable in which executables are searched, and the directories put in front of it, each
+// followed by ";".
+extern const char exe_path_var[];
+extern const char exe_path_value[];
+// Variable in which the loader searches shared libraries, and the directories put in front of it.
+extern const char lib_path_var[];
+extern const char lib_path_value[];
+// Marker text that the build tool recognises in a wrapper's initialised data; nothing reads it.
+extern char exe_marker[];
+// First trace line of every traced run, with its line feed.
+extern const char wrapper_banner[];

@@ -1,0 +1,89 @@
+#include "support/diagnostics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Runs write with standard error captured, and gives what it wrote with every "\r\n" read as
+// "\n": on Windows standard error stays in text mode.
+template <typename Write>
+std::string captured_stderr(Write write) {
+  testing::internal::CaptureStderr();
+  write();
+  std::string text = testing::internal::GetCapturedStderr();
+  std::string lines;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return lines;
+}
+
+class Diagnostics : public testing::Test {
+ protected:
+  void SetUp() override {
+    program_name = "demo_roster.exe";
+    debug_enabled = 0;
+  }
+  void TearDown() override { debug_enabled = 0; }
+};
+
+TEST_F(Diagnostics, TraceWritesNothingWhenTracingIsOff) {
+  EXPECT_EQ(captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
+            "");
+}
+
+TEST_F(Diagnostics, TraceWritesPrefixThenMessage) {
+  debug_enabled = 1;
+  EXPECT_EQ(captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
+            "demo_roster.exe:./.libs/qn-x.cpp:7: (main) argv[0]: x\n");
+}
+
+TEST_F(Diagnostics, TraceAppendsNoLineFeedOfItsOwn) {
+  debug_enabled = 1;
+  EXPECT_EQ(captured_stderr([] {
+              debug_trace("f", -3, "first");
+              debug_trace("f", 4, "(main) newargz[%d]: %s\n", 2, "y");
+            }),
+            "demo_roster.exe:f:-3: firstdemo_roster.exe:f:4: (main) newargz[2]: y\n");
+}
+
+TEST_F(Diagnostics, AnyNonzeroFlagTurnsTracingOn) {
+  debug_enabled = 7;
+  EXPECT_EQ(captured_stderr([] { debug_trace("f", 1, "on\n"); }), "demo_roster.exe:f:1: on\n");
+}
+
+TEST_F(Diagnostics, TraceReadsTheNameAfreshAndOutsideTextIsNeverAFormat) {
+  debug_enabled = 1;
+  program_name = "%s%n";
+  EXPECT_EQ(captured_stderr([] { debug_trace("%d", 1, "(find_executable): %s\n", "%s%n%x"); }),
+            "%s%n:%d:1: (find_executable): %s%n%x\n");
+  program_name = "";
+  EXPECT_EQ(captured_stderr([] { debug_trace("f", 2, "x\n"); }), ":f:2: x\n");
+}
+
+TEST(DiagnosticsDeathTest, FatalWritesOneLineAndEndsWithStatusOne) {
+  program_name = "demo_roster.exe";
+  for (int tracing : {0, 1}) {
+    debug_enabled = tracing;
+    EXPECT_EXIT(fatal_error("./.libs/qn-demo_roster.cpp", 42, "couldn't find %s", "x"),
+                testing::ExitedWithCode(1),
+                "^demo_roster.exe:./.libs/qn-demo_roster.cpp:42: FATAL: couldn't find x\\.\r?\n$");
+  }
+  debug_enabled = 0;
+}
+
+TEST(DisplayRules, ShowNullAndEmptyStrings) {
+  const char text[] = "x";
+  const char empty[] = "";
+  EXPECT_STREQ(text_or_null(nullptr), "(null)");
+  EXPECT_EQ(text_or_null(empty), empty);
+  EXPECT_EQ(text_or_null(text), text);
+  EXPECT_STREQ(text_or_empty(nullptr), "(null)");
+  EXPECT_STREQ(text_or_empty(empty), "(empty)");
+  EXPECT_EQ(text_or_empty(text), text);
+}
+
+}  // namespace
