@@ -1,5 +1,6 @@
 # cmake -DINPUT=file -DOUTPUT=file.cpp -DNAME=symbol -P embed_text.cmake
 # Writes a C++ source that defines `extern const char NAME[]` holding INPUT's bytes.
+cmake_minimum_required(VERSION 3.25)
 file(READ "${INPUT}" text)
 string(FIND "${text}" ")qn_embed\"" clash)
 if(NOT clash EQUAL -1)

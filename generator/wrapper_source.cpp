@@ -1,0 +1,226 @@
+#include "generator/wrapper_source.h"
+
+#include <map>
+
+namespace {
+
+bool is_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '_' || c == '+' || c == '-';
+}
+
+bool is_plain_name(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!is_name_char(c)) return false;
+  }
+  return true;
+}
+
+bool is_printable_ascii(const std::string& text) {
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7e) return false;
+  }
+  return true;
+}
+
+// A directory of a search list: absolute, printable, and free of the list separators of either
+// form, which would split it in two.
+std::string directory_problem(const std::string& option, const std::string& dir) {
+  if (dir.empty() || dir[0] != '/') return option + " must be an absolute POSIX path: '" + dir + "'";
+  if (!is_printable_ascii(dir)) return option + " holds a character that is not printable ASCII";
+  if (dir.find_first_of(":;") != std::string::npos) {
+    return option + " must not hold ':' or ';', which separate search-list entries: '" + dir + "'";
+  }
+  return "";
+}
+
+// Text placed between double quotes in the script: the four characters that stay active there
+// get a backslash.
+std::string shell_double_quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (c == '\\' || c == '"' || c == '$' || c == '`') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// Text placed between single quotes in the script.
+std::string shell_single_quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted;
+}
+
+std::string deplib_list(const std::vector<std::string>& deplibs) {
+  std::string list;
+  for (const std::string& deplib : deplibs) list += " " + deplib;
+  return list;
+}
+
+std::string template_value_problem(const std::string& script) {
+  if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
+  for (char c : script) {
+    if (c != '\n' && (c < 0x20 || c > 0x7e)) {
+      return "the script must hold only printable ASCII and line feeds";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string settings_problem(const WrapperSettings& s) {
+  if (!is_plain_name(s.program_name)) {
+    return "--program-name must be a non-empty file name of letters, digits and . _ + - (no "
+           "directory separators): '" + s.program_name + "'";
+  }
+  if (!is_plain_name(s.target_program)) {
+    return "--target-program must be a non-empty file name of letters, digits and . _ + - (no "
+           "directory separators): '" + s.target_program + "'";
+  }
+  if (std::string problem = directory_problem("--lib-dir", s.lib_dir); !problem.empty()) {
+    return problem;
+  }
+  for (const std::string& dir : s.exe_dirs) {
+    if (std::string problem = directory_problem("--exe-dir", dir); !problem.empty()) return problem;
+  }
+  for (const std::string& deplib : s.deplibs) {
+    if (deplib.empty() || !is_printable_ascii(deplib)) {
+      return "--deplib must be a non-empty path of printable ASCII";
+    }
+  }
+  bool drive_ok = s.drive.size() == 2 && s.drive[1] == ':' &&
+                  ((s.drive[0] >= 'A' && s.drive[0] <= 'Z') || (s.drive[0] >= 'a' && s.drive[0] <= 'z'));
+  if (!drive_ok) return "--drive must be a letter followed by ':': '" + s.drive + "'";
+  if (!is_plain_name(s.version)) return "--version must be letters, digits and . _ + -";
+  // The script calls the stream editor by this path as it stands, unquoted.
+  bool sed_ok = s.sed.size() > 1 && s.sed[0] == '/';
+  for (char c : s.sed) sed_ok = sed_ok && (c == '/' || is_name_char(c));
+  if (!sed_ok) return "--sed must be an absolute path of letters, digits and . _ + - /";
+  if (s.objdir_flag != "yes" && s.objdir_flag != "no") return "--objdir must be yes or no";
+  return "";
+}
+
+std::string windows_search_list(const std::vector<std::string>& dirs, const std::string& drive) {
+  std::string list;
+  for (const std::string& dir : dirs) {
+    list += drive;
+    for (char c : dir) list += c == '/' ? '\\' : c;
+    list += ';';
+  }
+  return list;
+}
+
+std::string posix_search_list(const std::vector<std::string>& dirs) {
+  std::string list;
+  for (const std::string& dir : dirs) list += dir + ":";
+  return list;
+}
+
+std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
+                                 std::string* problem) {
+  const std::map<std::string, std::string> values = {
+      {"PROGRAM_NAME", s.program_name},
+      {"TARGET_PROGRAM", s.target_program},
+      {"VERSION", s.version},
+      {"SED", s.sed},
+      {"OBJDIR", s.objdir_flag},
+      {"NOTINST_DEPLIBS", shell_single_quoted(deplib_list(s.deplibs))},
+      {"EXE_SEARCH_LIST", shell_double_quoted(posix_search_list(s.exe_dirs))},
+      {"LIB_SEARCH_LIST", shell_double_quoted(posix_search_list({s.lib_dir}))},
+  };
+  std::string script;
+  size_t at = 0;
+  while (at < script_template.size()) {
+    size_t open = script_template.find('@', at);
+    size_t close = open == std::string::npos ? open : script_template.find('@', open + 1);
+    std::string name = close == std::string::npos ? "" : script_template.substr(open + 1, close - open - 1);
+    bool is_token = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == std::string::npos;
+    if (!is_token) {
+      size_t end = open == std::string::npos ? script_template.size() : open + 1;
+      script.append(script_template, at, end - at);
+      at = end;
+      continue;
+    }
+    auto value = values.find(name);
+    if (value == values.end()) {
+      *problem = "the script template names an unknown value @" + name + "@";
+      return "";
+    }
+    script.append(script_template, at, open - at);
+    script += value->second;
+    at = close + 1;
+  }
+  *problem = template_value_problem(script);
+  return problem->empty() ? script : "";
+}
+
+std::string cpp_string_literal(const std::string& text) {
+  std::string literal = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      literal += '\\';
+      literal += static_cast<char>(c);
+    } else if (c == '\n') {
+      literal += "\\n";
+    } else if (c < 0x20 || c > 0x7e) {
+      // An octal escape never swallows the digits that follow it, unlike a hex one.
+      literal += '\\';
+      literal += static_cast<char>('0' + (c >> 6));
+      literal += static_cast<char>('0' + ((c >> 3) & 7));
+      literal += static_cast<char>('0' + (c & 7));
+    } else {
+      literal += static_cast<char>(c);
+    }
+  }
+  return literal + "\"";
+}
+
+// No write carries more than this many bytes, so a long line goes out in several pieces.
+constexpr size_t script_piece_limit = 79;
+
+std::string script_writer_source(const std::string& script) {
+  std::string source =
+      "// The script, line by line; no piece is longer than 79 bytes and an empty line is a\n"
+      "// single line feed.\n"
+      "void write_wrapper_script(FILE* out) {\n";
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = script.find('\n', at);
+    std::string line = script.substr(at, end - at + 1);
+    at = end + 1;
+    if (line == "\n") {
+      source += "  fputc('\\n', out);\n";
+      continue;
+    }
+    for (size_t piece = 0; piece < line.size(); piece += script_piece_limit) {
+      std::string text = line.substr(piece, script_piece_limit);
+      source += "  fwrite(" + cpp_string_literal(text) + ", 1, " + std::to_string(text.size()) +
+                ", out);\n";
+    }
+  }
+  return source + "}\n";
+}
+
+std::string config_source(const WrapperSettings& s) {
+  std::string exe_list = windows_search_list(s.exe_dirs, s.drive);
+  std::string lib_list = windows_search_list({s.lib_dir}, s.drive);
+  std::string banner = "quarnel wrapper (Pellux quarnel) " + s.version + "\n";
+  return "// The build configuration of this wrapper.\n"
+         "const char target_program[] = " + cpp_string_literal(s.target_program) + ";\n"
+         "const char exe_path_var[] = \"PATH\";\n"
+         "const char exe_path_value[] = " + cpp_string_literal(exe_list) + ";\n"
+         "const char lib_path_var[] = \"PATH\";\n"
+         "const char lib_path_value[] = " + cpp_string_literal(lib_list) + ";\n"
+         "// Writable, so that it lies in the initialised data where the build tool looks for it.\n"
+         "[[gnu::used]] char exe_marker[] = \"%%%MAGIC EXE variable%%%\";\n"
+         "const char wrapper_banner[] = " + cpp_string_literal(banner) + ";\n";
+}

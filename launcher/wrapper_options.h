@@ -1,0 +1,14 @@
+// The wrapper's own options, in the reserved "--qn-" namespace, and the collection of every other
+// argument for the real program.
+#pragma once
+
+extern const char option_prefix[];
+extern const char debug_option[];
+extern const char dump_script_option[];
+
+// Examines argv[1] to argv[argc - 1] in order. Turns tracing on for debug_option; for
+// dump_script_option writes the script to standard output and ends the run with status 0; ends it
+// through fatal_error for any other argument in the namespace. Copies every other argument into
+// newargz from slot 1 on, which must hold argc + 1 slots, and ends the list with null. Leaves slot
+// 0 alone. Yields forward_count, the number of slots before the null, slot 0 included.
+int scan_wrapper_options(int argc, char** argv, char** newargz);
