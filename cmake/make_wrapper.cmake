@@ -1,0 +1,40 @@
+# qn_make_wrapper(TARGET target OUTPUT path PROGRAM_NAME name LIB_DIR dir
+#                 [TARGET_PROGRAM file] [EXE_DIRS dirs...] [DEPLIBS paths...] [ARCH arch])
+# Makes a wrapper with tools/make-wrapper at build time, as users make theirs, and names the
+# build step `target`. ARCH defaults to i686 in a Windows build and host otherwise.
+function(qn_make_wrapper)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT;PROGRAM_NAME;LIB_DIR;TARGET_PROGRAM;ARCH"
+                        "EXE_DIRS;DEPLIBS")
+  if(NOT arg_ARCH)
+    if(WIN32)
+      set(arg_ARCH ${QN_WRAPPER_ARCH})
+    else()
+      set(arg_ARCH host)
+    endif()
+  endif()
+  set(options --program-name ${arg_PROGRAM_NAME} --lib-dir ${arg_LIB_DIR} --arch ${arg_ARCH}
+              --output ${arg_OUTPUT})
+  if(arg_TARGET_PROGRAM)
+    list(APPEND options --target-program ${arg_TARGET_PROGRAM})
+  endif()
+  foreach(dir IN LISTS arg_EXE_DIRS)
+    list(APPEND options --exe-dir ${dir})
+  endforeach()
+  foreach(deplib IN LISTS arg_DEPLIBS)
+    list(APPEND options --deplib ${deplib})
+  endforeach()
+  get_filename_component(out_dir ${arg_OUTPUT} DIRECTORY)
+  set(werror 0)
+  if(QN_WERROR)
+    set(werror 1)
+  endif()
+  add_custom_command(
+    OUTPUT ${arg_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+    COMMAND ${CMAKE_COMMAND} -E env QN_GENERATOR=$<TARGET_FILE:qn-generate> QN_WERROR=${werror}
+            ${PROJECT_SOURCE_DIR}/tools/make-wrapper ${options}
+    DEPENDS qn-generate ${PROJECT_SOURCE_DIR}/tools/make-wrapper
+    COMMENT "Making the wrapper ${arg_OUTPUT}"
+    VERBATIM)
+  add_custom_target(${arg_TARGET} ALL DEPENDS ${arg_OUTPUT})
+endfunction()
