@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The wrapper's own options, its messages and the script it carries, on the real Windows build.
+# usage: options_test.sh WINE TREE FAILING_ALLOC_WRAPPER OBJDUMP OBJCOPY
+set -u
+wine=$1 tree=$2 failing_alloc_wrapper=$3 objdump=$4 objcopy=$5
+wrapper=$tree/demo_roster.exe
+source=$tree/.libs/qn-demo_roster.cpp
+expected_script=$tree/expected_script
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+cr=$'\r'
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs the wrapper with the given arguments; leaves its output in $work/out and $work/err.
+run() {
+  "$wine" "$wrapper" "$@" >"$work/out" 2>"$work/err" </dev/null
+  status=$?
+}
+
+# The line of the wrapper's source that holds this text: every message names the source file and
+# a line in it, and a user who opens the file there must find the call that wrote it.
+line_of() {
+  grep -n -F -- "$1" "$source" | head -n 1 | cut -d: -f1
+}
+
+prefix="demo_roster.exe:./.libs/qn-demo_roster.cpp"
+
+# Every other argument in the reserved namespace ends the run, before any trace line, wherever it
+# stands before the dump option.
+reject_line=$(line_of '"unrecognized %s option: '"'"'%s'"'"'"')
+[ -n "$reject_line" ] || fail "no rejection call found in $source"
+while IFS='|' read -r args rejected; do
+  # shellcheck disable=SC2086
+  run $args
+  expected="$prefix:$reject_line: FATAL: unrecognized --qn- option: '$rejected'.$cr"
+  [ "$status" = 1 ] || fail "[$args] status $status, expected 1"
+  [ "$(cat "$work/err")" = "$expected" ] || fail "[$args] stderr: $(cat -A "$work/err")"
+  [ ! -s "$work/out" ] || fail "[$args] wrote to stdout"
+done <<'CASES'
+--qn-|--qn-
+--qn-help|--qn-help
+--qn-debugx|--qn-debugx
+--qn-dump-scripts|--qn-dump-scripts
+a --qn-x b|--qn-x
+--qn-x --qn-dump-script|--qn-x
+--qn-debug --qn-help|--qn-help
+CASES
+
+# The dump is the carried script byte for byte, whatever else stands on the command line, and
+# nothing after the dump option is examined.
+for args in "--qn-dump-script" "a --qn-dump-script b" "--qn-dump-script --qn-x" \
+            "--qn-debug --qn-dump-script" "--QN-DEBUG -qn-debug --qn-dump-script"; do
+  # shellcheck disable=SC2086
+  run $args
+  [ "$status" = 0 ] || fail "[$args] status $status, expected 0"
+  cmp -s "$work/out" "$expected_script" || fail "[$args] the dump differs from the script"
+  [ ! -s "$work/err" ] || fail "[$args] wrote to stderr: $(cat -A "$work/err")"
+done
+run --qn-dump-script
+grep -q "$cr" "$work/out" && fail "the dump holds a carriage return"
+[ "$(tail -c 1 "$work/out" | od -An -c | tr -d ' ')" = '\n' ] || fail "the dump does not end in a line feed"
+[ "$(head -n 1 "$work/out")" = "#! /bin/sh" ] || fail "the dump does not start with the interpreter line"
+cp "$work/out" "$work/first_dump"
+run --qn-dump-script
+cmp -s "$work/out" "$work/first_dump" || fail "two dumps differ"
+
+# "--qn-debug" anywhere turns the trace on; the banner is the first line, then the start values.
+banner_line=$(line_of '"%s", wrapper_banner')
+argv0_line=$(line_of '"(main) argv[0]: %s\n"')
+name_line=$(line_of '"(main) program_name: %s\n"')
+windows_wrapper=$(echo "Z:$wrapper" | tr / '\\')
+for args in "--qn-debug" "x --qn-debug y" "x y --qn-debug --qn-debug"; do
+  # shellcheck disable=SC2086
+  run $args
+  expected="$prefix:$banner_line: quarnel wrapper (Pellux quarnel) 2.4.2$cr
+$prefix:$argv0_line: (main) argv[0]: $windows_wrapper$cr
+$prefix:$name_line: (main) program_name: demo_roster.exe$cr"
+  [ "$(head -n 3 "$work/err")" = "$expected" ] || fail "[$args] trace starts: $(head -n 3 "$work/err" | cat -A)"
+done
+
+# Without tracing the wrapper says nothing of its own: here no program lies in .libs, so the start
+# fails silently with 127.
+run a b
+[ "$status" = 127 ] || fail "run without a program: status $status, expected 127"
+[ ! -s "$work/err" ] || fail "run without a program wrote: $(cat -A "$work/err")"
+
+# When the very first allocation fails, the message still carries the default name.
+QN_TEST_FAIL_ALLOC=1 "$wine" "$failing_alloc_wrapper" a >"$work/out" 2>"$work/err" </dev/null
+status=$?
+[ "$status" = 1 ] || fail "failed allocation: status $status, expected 1"
+grep -q -E "^quarnel-wrapper:[^:]*qn-demo_roster\.cpp:[0-9]+: FATAL: memory exhausted\.$cr\$" "$work/err" ||
+  fail "failed allocation: stderr $(cat -A "$work/err")"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "failed allocation: more than one line"
+
+# The marker lies in the initialised data, and the wrapper needs no DLL but the system's own.
+"$objcopy" -O binary --only-section=.data "$wrapper" "$work/data"
+grep -q -F '%%%MAGIC EXE variable%%%' "$work/data" || fail "the marker is not in the initialised data"
+imports=$("$objdump" -p "$wrapper" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
+[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "imports: $imports"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all option checks passed"
