@@ -37,4 +37,5 @@ function(qn_make_wrapper)
     COMMENT "Making the wrapper ${arg_OUTPUT}"
     VERBATIM)
   add_custom_target(${arg_TARGET} ALL DEPENDS ${arg_OUTPUT})
+  add_dependencies(${arg_TARGET} ${QN_GENERATOR_TARGET})
 endfunction()
