@@ -4,19 +4,18 @@
 // script handles, and the search lists the generator quoted into it, must survive them.
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,11 +34,15 @@ const Shell shells[] = {
     // Debian builds dash without LINENO, so its trace lines show an empty line number.
     {"dash", {QN_DASH}, false, nullptr},
     {"bash", {QN_BASH}, true, nullptr},
-    {"zsh", {QN_ZSH}, true,
+    {"zsh",
+     {QN_ZSH},
+     true,
      "zsh reads /etc/zsh/zshenv before any script, with no option to stop it, and on Debian that "
      "file replaces an empty PATH by a default one"},
     {"busybox_sh", {QN_BUSYBOX, "sh"}, true, nullptr},
-    {"mksh", {QN_MKSH}, true,
+    {"mksh",
+     {QN_MKSH},
+     true,
      "mksh has no printf builtin, so with an empty PATH it finds no printf for ECHO"},
 };
 
@@ -102,8 +105,10 @@ Outcome run_command(const std::vector<std::string>& command, const fs::path& dir
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -154,7 +159,8 @@ std::string mask_line_numbers(const std::string& text, bool has_lineno) {
 }
 
 std::string replace_all(std::string text, const std::string& token, const std::string& value) {
-  for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
+  for (size_t at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + value.size())) {
     text.replace(at, token.size(), value);
   }
   return text;
@@ -177,12 +183,12 @@ class WrapperScript : public testing::TestWithParam<Shell> {
     program_ = libs_ / "demo_roster.exe";
     fs::create_directories(libs_);
 
-    Outcome generated = run_command(
-        {QN_GENERATE, "--program-name", "demo_roster", "--lib-dir", libs_.string(), "--exe-dir",
-         libs_.string(), "--exe-dir", "/usr/local/lib", "--exe-dir", "/usr/local/bin", "--deplib",
-         "../corvane/libcorvane.la", "--deplib", "../it's here/libx.la", "--emit", "script",
-         "--output", script_.string()},
-        root_, {}, root_);
+    Outcome generated =
+        run_command({QN_GENERATE, "--program-name", "demo_roster", "--lib-dir", libs_.string(),
+                     "--exe-dir", libs_.string(), "--exe-dir", "/usr/local/lib", "--exe-dir",
+                     "/usr/local/bin", "--deplib", "../corvane/libcorvane.la", "--deplib",
+                     "../it's here/libx.la", "--emit", "script", "--output", script_.string()},
+                    root_, {}, root_);
     ASSERT_EQ(generated.status, 0) << generated.err;
     fs::copy_file(QN_RECORDER, program_);
     fs::permissions(program_, fs::perms::owner_all);
@@ -206,15 +212,18 @@ class WrapperScript : public testing::TestWithParam<Shell> {
             "QN_STATUS=" + std::to_string(program_status)};
   }
 
-  // Runs the shell on script, as given, in dir (relative to the test's root) with args.
+  // Runs the shell on script, as given, in dir (relative to the test's root) with args and the
+  // variables of environment() and then extra.
   Outcome run_script(const std::string& dir, const std::string& script,
                      const std::vector<std::string>& args, const std::string& path = previous_path,
-                     int program_status = 0) {
+                     int program_status = 0, const std::vector<std::string>& extra = {}) {
     fs::remove(root_ / "record");
     std::vector<std::string> command = GetParam().command;
     command.push_back(script);
     command.insert(command.end(), args.begin(), args.end());
-    return run_command(command, root_ / dir, environment(path, program_status), root_);
+    std::vector<std::string> env = environment(path, program_status);
+    env.insert(env.end(), extra.begin(), extra.end());
+    return run_command(command, root_ / dir, env, root_);
   }
 
   // Runs the shell on a snippet that sources the script, as the build tool does, in the build
@@ -260,14 +269,15 @@ TEST_P(WrapperScript, StartsTheProgramBesideItsBuildDirectoryFromEveryStart) {
       {"from .libs as ./NAME", "build/.libs", "./demo_roster", 0},
       {"from the build directory as .libs/NAME", "build", ".libs/demo_roster", 3},
       {"by its absolute path", ".", script_.string(), 42},
-      {"through a relative link in another directory", "elsewhere", "./roster", 1},
-      {"through an absolute link in another directory", ".", "elsewhere/abs-roster", 255},
-      {"through a chain of links, by a bare name", "chain", "first", 7},
+      {"through a relative link in another directory", ".", "elsewhere/roster", 1},
+      {"through a relative link, by a bare name", "elsewhere", "roster", 5},
+      {"through an absolute link in another directory", "elsewhere", "./abs-roster", 255},
+      {"through a chain of relative links", ".", "chain/first", 7},
   };
   for (const Start& start : starts) {
     SCOPED_TRACE(start.what);
-    Outcome outcome =
-        run_script(start.dir, start.script, {"one", "two words"}, previous_path, start.program_status);
+    Outcome outcome = run_script(start.dir, start.script, {"one", "two words"}, previous_path,
+                                 start.program_status);
     EXPECT_EQ(outcome.status, start.program_status);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
@@ -280,12 +290,30 @@ TEST_P(WrapperScript, StartsTheProgramBesideItsBuildDirectoryFromEveryStart) {
   }
 }
 
+// The link leaves a relative directory, elsewhere/../build, for cd to enter. Through a CDPATH
+// entry cd would find a decoy of it instead and print its name, spoiling the captured directory.
+TEST_P(WrapperScript, FindsItsDirectoryWhateverCdpathHolds) {
+  fs::create_directories(root_ / "decoy" / "elsewhere");
+  fs::create_directories(root_ / "decoy" / "build" / ".libs");
+  Outcome outcome = run_script(".", "elsewhere/roster", {"one"}, previous_path, 0,
+                               {"CDPATH=" + (root_ / "decoy").string()});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(record().argv, (std::vector<std::string>{program_.string(), "one"}));
+}
+
 TEST_P(WrapperScript, PassesEveryOtherArgumentOnUnchanged) {
-  const std::vector<std::string> hostile = {
-      "two  blanks", " lead and trail ", "*",  "$HOME",       "${1+\"$@\"}", "`echo tick`",
-      "$(echo x)",   "it's",             "say \"hi\"", "back\\slash", "\\n", "\\",
-      "line\nbreak", "",                 "-n", "%s",          "--QN-DEBUG",  "-qn-debug",
-      "x --qn-y"};
+  const std::vector<std::string> hostile = {"two  blanks", " lead and trail ",
+                                            "*",           "$HOME",
+                                            "${1+\"$@\"}", "`echo tick`",
+                                            "$(echo x)",   "it's",
+                                            "say \"hi\"",  "back\\slash",
+                                            "\\n",         "\\",
+                                            "line\nbreak", "",
+                                            "-n",          "%s",
+                                            "--QN-DEBUG",  "-qn-debug",
+                                            "x --qn-y"};
   std::vector<std::string> debug_args = {"--qn-debug"};
   debug_args.insert(debug_args.end(), hostile.begin(), hostile.begin() + 9);
   debug_args.push_back("--qn-debug");
@@ -293,8 +321,8 @@ TEST_P(WrapperScript, PassesEveryOtherArgumentOnUnchanged) {
   debug_args.push_back("--qn-debug");
   std::string debug_trace = banner + expand("demo_roster.exe:demo_roster:#: newargv[0]: {P}\n");
   for (size_t i = 0; i < hostile.size(); ++i) {
-    debug_trace += "demo_roster.exe:demo_roster:#: newargv[" + std::to_string(i + 1) + "]: " +
-                   hostile[i] + "\n";
+    debug_trace += "demo_roster.exe:demo_roster:#: newargv[" + std::to_string(i + 1) +
+                   "]: " + hostile[i] + "\n";
   }
 
   struct Case {
@@ -328,8 +356,8 @@ TEST_P(WrapperScript, PutsTheBuildTreeBeforeThePreviousPath) {
   const Case cases[] = {
       {"after a previous PATH", "/usr/bin:/bin",
        "{L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin:/bin"},
-      {"without the previous PATH's trailing colons", "/usr/bin:/bin::",
-       "{L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin:/bin"},
+      {"without the previous PATH's trailing colons",
+       "/usr/bin:/bin::", "{L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin:/bin"},
       {"keeping an empty entry inside the previous PATH", "/usr/bin::/bin",
        "{L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin::/bin"},
   };
@@ -368,33 +396,94 @@ TEST_P(WrapperScript, AnswersItsOwnOptions) {
     Out out;
     std::string err;                   // {P} is the program's path, # a line number
     std::optional<Args> program_args;  // none: the program must not start
+    const char* dir = "build";
+    const char* script = ".libs/demo_roster";
   };
   const Case cases[] = {
-      {"debug", {"--qn-debug", "a", "b"}, true, 0, Out::nothing,
-       banner + argv0_line + "demo_roster.exe:demo_roster:#: newargv[1]: a\n"
-                             "demo_roster.exe:demo_roster:#: newargv[2]: b\n",
+      {"debug",
+       {"--qn-debug", "a", "b"},
+       true,
+       0,
+       Out::nothing,
+       banner + argv0_line +
+           "demo_roster.exe:demo_roster:#: newargv[1]: a\n"
+           "demo_roster.exe:demo_roster:#: newargv[2]: b\n",
        Args{"a", "b"}},
-      {"debug twice", {"--qn-debug", "a", "--qn-debug"}, true, 0, Out::nothing,
-       banner + argv0_line + "demo_roster.exe:demo_roster:#: newargv[1]: a\n", Args{"a"}},
-      {"an unknown option after an argument", {"a", "--qn-x"}, true, 1, Out::nothing,
-       rejected("--qn-x"), std::nullopt},
+      {"debug twice",
+       {"--qn-debug", "a", "--qn-debug"},
+       true,
+       0,
+       Out::nothing,
+       banner + argv0_line + "demo_roster.exe:demo_roster:#: newargv[1]: a\n",
+       Args{"a"}},
+      {"an unknown option after an argument",
+       {"a", "--qn-x"},
+       true,
+       1,
+       Out::nothing,
+       rejected("--qn-x"),
+       std::nullopt},
       {"the bare prefix", {"--qn-"}, true, 1, Out::nothing, rejected("--qn-"), std::nullopt},
-      {"a longer debug option", {"--qn-debugx"}, true, 1, Out::nothing, rejected("--qn-debugx"),
+      {"a longer debug option",
+       {"--qn-debugx"},
+       true,
+       1,
+       Out::nothing,
+       rejected("--qn-debugx"),
        std::nullopt},
       // The banner waits until every option has been read, so a rejection comes alone.
-      {"debug, then an unknown option", {"--qn-debug", "--qn-x"}, true, 1, Out::nothing,
-       rejected("--qn-x"), std::nullopt},
-      {"the dump before an unknown option", {"--qn-dump-script", "--qn-x"}, true, 0, Out::script,
-       "", std::nullopt},
-      {"the dump among arguments", {"a", "--qn-dump-script", "b"}, true, 0, Out::script, "",
+      {"debug, then an unknown option",
+       {"--qn-debug", "--qn-x"},
+       true,
+       1,
+       Out::nothing,
+       rejected("--qn-x"),
        std::nullopt},
-      {"an unknown option before the dump", {"--qn-x", "--qn-dump-script"}, true, 1, Out::nothing,
-       rejected("--qn-x"), std::nullopt},
+      {"the dump before an unknown option",
+       {"--qn-dump-script", "--qn-x"},
+       true,
+       0,
+       Out::script,
+       "",
+       std::nullopt},
+      {"the dump among arguments",
+       {"a", "--qn-dump-script", "b"},
+       true,
+       0,
+       Out::script,
+       "",
+       std::nullopt},
+      {"the dump, started by a bare name",
+       {"--qn-dump-script"},
+       true,
+       0,
+       Out::script,
+       "",
+       std::nullopt,
+       "build/.libs",
+       "demo_roster"},
+      {"an unknown option before the dump",
+       {"--qn-x", "--qn-dump-script"},
+       true,
+       1,
+       Out::nothing,
+       rejected("--qn-x"),
+       std::nullopt},
       {"no program", {"a"}, false, 1, Out::nothing, missing, std::nullopt},
-      {"no program, with debug", {"--qn-debug"}, false, 1, Out::nothing, banner + missing,
+      {"no program, with debug",
+       {"--qn-debug"},
+       false,
+       1,
+       Out::nothing,
+       banner + missing,
        std::nullopt},
       {"no program, the dump", {"--qn-dump-script"}, false, 0, Out::script, "", std::nullopt},
-      {"no program, an unknown option", {"--qn-x"}, false, 1, Out::nothing, rejected("--qn-x"),
+      {"no program, an unknown option",
+       {"--qn-x"},
+       false,
+       1,
+       Out::nothing,
+       rejected("--qn-x"),
        std::nullopt},
   };
   const std::string script_text = read_file(script_);
@@ -402,7 +491,7 @@ TEST_P(WrapperScript, AnswersItsOwnOptions) {
     SCOPED_TRACE(c.what);
     std::optional<ProgramAway> away;
     if (!c.program_present) away.emplace(program_);
-    Outcome outcome = run_script("build", ".libs/demo_roster", c.args);
+    Outcome outcome = run_script(c.dir, c.script, c.args);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.out, c.out == Out::script ? script_text : "");
     EXPECT_EQ(masked(outcome.err), expand(c.err));
@@ -455,16 +544,15 @@ printf 'program=%s\n' "$program"
 printf 'debug=%s\n' "$qn_option_debug"
 printf 'PATH=%s\n' "`/usr/bin/printenv PATH`"
 )";
-  const std::string paths =
-      "thisdir=" + build_.string() + "\nprogdir=" + libs_.string() +
-      "\nprogram=demo_roster.exe\ndebug=1\n" +
-      expand("PATH={L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin:/bin\n");
+  const std::string paths = "thisdir=" + build_.string() + "\nprogdir=" + libs_.string() +
+                            "\nprogram=demo_roster.exe\ndebug=1\n" +
+                            expand("PATH={L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin:/bin\n");
   // The caller's $0 differs from shell to shell while a file is sourced, so the first line of
   // the missing-program message is checked from ": error:" on.
-  const std::string missing =
-      ": error: `" + program_.string() + "' does not exist\n"
-      "This script is just a wrapper for demo_roster.exe.\n"
-      "See the quarnel documentation for more information.\n";
+  const std::string missing = ": error: `" + program_.string() +
+                              "' does not exist\n"
+                              "This script is just a wrapper for demo_roster.exe.\n"
+                              "See the quarnel documentation for more information.\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -475,7 +563,11 @@ printf 'PATH=%s\n' "`/usr/bin/printenv PATH`"
   };
   const Case cases[] = {
       {"with the caller's arguments as options", {"a", "--qn-debug"}, true, 0, paths, banner},
-      {"an unknown option ends the caller", {"--qn-x"}, true, 1, "",
+      {"an unknown option ends the caller",
+       {"--qn-x"},
+       true,
+       1,
+       "",
        "Unrecognized --qn- option: '--qn-x'\n"},
       {"no program ends the caller", {}, false, 1, "", missing},
   };
@@ -493,6 +585,20 @@ printf 'PATH=%s\n' "`/usr/bin/printenv PATH`"
     }
     EXPECT_FALSE(record().started);
   }
+}
+
+// The script defines it for its callers and never calls it, so the test takes its definition out
+// of the script and calls it on text that a careless here-document would expand or cut short.
+TEST_P(WrapperScript, FallbackEchoPrintsItsArgumentAsItStands) {
+  const char snippet[] =
+      R"(eval "`/usr/bin/sed -n '/^ *func_fallback_echo ()/,/^ *}/p' .libs/demo_roster`"
+func_fallback_echo "$1"
+)";
+  const std::string text = "$HOME `echo tick` $(echo x) \\ \n 'it' \"q\"\n_QNECHO_EOF\nlast\\";
+  Outcome outcome = run_caller(snippet, {text});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, text + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, WrapperScript, testing::ValuesIn(shells),
