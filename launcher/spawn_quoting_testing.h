@@ -1,0 +1,37 @@
+// Test support for the spawn quoting: the child's reading of its command line, written from the
+// runtime's documented rules, and random argument vectors that lean towards the bytes those rules
+// care about.
+#pragma once
+
+#include <stdint.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using ArgumentVector = std::vector<std::string>;
+
+// Splits line as the child's start-up does: blanks and tabs outside a quoted stretch separate
+// arguments; an unescaped double quote opens or closes a stretch and is dropped; k backslashes
+// before a double quote give k / 2 backslashes, and when k is odd the quote is a plain character;
+// other backslashes are plain characters.
+ArgumentVector split_command_line(const std::string& line);
+
+// What the spawn call makes of argv: its strings joined with single blanks.
+std::string join_with_blanks(const char* const* argv);
+
+// A null-terminated vector of pointers into arguments, which must outlive it.
+std::vector<const char*> pointer_vector(const ArgumentVector& arguments);
+
+// Frees the slots of quoted that are not argv's own strings, then quoted itself.
+void free_quoted_vector(const char** quoted, const char* const* argv);
+
+// Up to max_length bytes from 0x01 to 0xFF, about half of them double quotes, backslashes (often
+// in runs), blanks, tabs and line feeds; empty about one time in eight.
+std::string random_argument(std::mt19937& random, size_t max_length);
+
+// One to max_count random arguments.
+ArgumentVector random_argument_vector(std::mt19937& random, size_t max_count, size_t max_length);
+
+// The arguments in hexadecimal, for failure messages: ["22 5c", ""].
+std::string describe_bytes(const ArgumentVector& arguments);
