@@ -50,3 +50,30 @@ function(qn_needs_wine)
     set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine)
   endif()
 endfunction()
+
+# qn_add_fuzz_test(NAME SOURCES... [LIBS libs...])
+# A libFuzzer program, made only when QN_FUZZ is on (the fuzz preset, clang), and a test that runs
+# it for QN_FUZZ_SECONDS. Inputs that break it are kept in NAME-findings/ in the build tree.
+option(QN_FUZZ "Build the libFuzzer programs and their tests (clang)" OFF)
+set(QN_FUZZ_SECONDS 60 CACHE STRING "How long each fuzz test runs, in seconds")
+if(QN_FUZZ)
+  add_custom_target(qn_fuzzers)  # every fuzz program: what the fuzz preset builds
+endif()
+
+function(qn_add_fuzz_test name)
+  if(NOT QN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  add_executable(${name} ${arg_SOURCES})
+  qn_target_defaults(${name})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  add_dependencies(qn_fuzzers ${name})
+  set(findings ${CMAKE_CURRENT_BINARY_DIR}/${name}-findings)
+  file(MAKE_DIRECTORY ${findings})
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${QN_FUZZ_SECONDS} -artifact_prefix=${findings}/)
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
