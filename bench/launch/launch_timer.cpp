@@ -1,0 +1,170 @@
+// launch_timer: times program starts, with the commands' rounds interleaved so that a drift of
+// the machine's speed falls on all of them alike.
+//
+//   launch_timer ROUNDS LABEL PROGRAM [ARG...] [-- LABEL PROGRAM [ARG...]]...
+//
+// Each round starts every command once and waits for it; the order turns by one from round to
+// round. Three rounds of warm-up come first and are not counted. Standard output and error of
+// the commands are thrown away; a command that ends with a status other than 0 makes the run
+// fail. Prints one line per command: its label, then the median, mean and least time of one
+// start in milliseconds. Built for Windows (CreateProcess), where the times are taken inside
+// Wine and so leave out Wine's own start-up, and for the host (posix_spawn).
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+struct Command {
+  std::string label;
+  std::vector<std::string> argv;
+  std::vector<double> times_ms;
+};
+
+#ifdef _WIN32
+double now_ms() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Good enough for the paths and plain words that the benchmarks pass.
+std::string command_line(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& arg : argv) {
+    if (!line.empty()) line += ' ';
+    bool quote = arg.empty() || arg.find_first_of(" \t") != std::string::npos;
+    line += quote ? "\"" + arg + "\"" : arg;
+  }
+  return line;
+}
+
+// The exit code, or -1 when the program could not be started.
+long run_once(const Command& command) {
+  static HANDLE null_device = [] {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       &inherit, OPEN_EXISTING, 0, nullptr);
+  }();
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_device;
+  startup.hStdOutput = null_device;
+  startup.hStdError = null_device;
+  std::string line = command_line(command.argv);
+  PROCESS_INFORMATION process;
+  if (!CreateProcessA(command.argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &process)) {
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<long>(code);
+}
+#else
+double now_ms() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+long run_once(const Command& command) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t child;
+  int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) return -1;
+  int status;
+  if (waitpid(child, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+#endif
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool parse(int argc, char** argv, int* rounds, std::vector<Command>* commands) {
+  if (argc < 4) return false;
+  *rounds = atoi(argv[1]);
+  if (*rounds < 1) return false;
+  commands->emplace_back();
+  for (int i = 2; i < argc; ++i) {
+    if (strcmp(argv[i], "--") == 0) {
+      commands->emplace_back();
+    } else if (commands->back().label.empty()) {
+      commands->back().label = argv[i];
+    } else {
+      commands->back().argv.push_back(argv[i]);
+    }
+  }
+  return std::all_of(commands->begin(), commands->end(),
+                     [](const Command& c) { return !c.argv.empty(); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = 0;
+  std::vector<Command> commands;
+  if (!parse(argc, argv, &rounds, &commands)) {
+    fprintf(stderr, "usage: launch_timer ROUNDS LABEL PROGRAM [ARG...] [-- LABEL PROGRAM...]...\n");
+    return 2;
+  }
+  const int warmup = 3;
+  size_t n = commands.size();
+  for (int round = 0; round < warmup + rounds; ++round) {
+    for (size_t k = 0; k < n; ++k) {
+      Command& command = commands[(round + k) % n];
+      double start = now_ms();
+      long status = run_once(command);
+      double elapsed = now_ms() - start;
+      if (status != 0) {
+        fprintf(stderr, "launch_timer: %s ended with %ld\n", command.label.c_str(), status);
+        return 1;
+      }
+      if (round >= warmup) command.times_ms.push_back(elapsed);
+    }
+  }
+  for (const Command& c : commands) {
+    double sum = 0;
+    for (double t : c.times_ms) sum += t;
+    printf("%-12s %10.3f %10.3f %10.3f\n", c.label.c_str(), median(c.times_ms),
+           sum / static_cast<double>(c.times_ms.size()),
+           *std::min_element(c.times_ms.begin(), c.times_ms.end()));
+  }
+  return 0;
+}
