@@ -1,0 +1,169 @@
+#include "environment/env_update.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "environment/test_process.h"
+
+namespace {
+
+const char test_variable_name[] = "QN_ENV_UPDATE_TEST";
+
+// A variable without text reads the same whether the runtime removed it (msvcrt, for "NAME=")
+// or keeps it empty (the host's stand-in): that is the runtime's own rule.
+std::string shown_variable(const char* name) {
+  const char* value = getenv(name);
+  return value == nullptr || value[0] == '\0' ? "(no text)" : value;
+}
+
+std::string setenv_line(const char* name, const char* value) {
+  return std::string("(qn_setenv) setting '") + text_or_null(name) + "' to '" +
+         text_or_null(value) + "'";
+}
+
+std::string update_line(const char* operation, const char* name, const char* value) {
+  return std::string("(") + operation + ") modifying '" + text_or_null(name) + "' by prepending '" +
+         text_or_null(value) + "'";
+}
+
+enum class Update { exe_path, lib_path };
+
+struct UpdateCase {
+  const char* label;
+  Update update;
+  const char* name;     // given to the update; test_variable_name unless the name is the point
+  const char* current;  // test_variable_name before the update; null: unset
+  const char* value;
+  const char* set_to;  // what qn_setenv is called with; null: it is not called
+  const char* after;   // test_variable_name afterwards; null: no text
+};
+
+const char* const var = test_variable_name;
+
+const UpdateCase update_cases[] = {
+    {"ExeIntoUnset", Update::exe_path, var, nullptr, "A;B;", "A;B", "A;B"},
+    {"ExeIntoEmpty", Update::exe_path, var, "", "A;B;", "A;B", "A;B"},
+    {"ExeInFrontOfValue", Update::exe_path, var, "X;Y", "A;B;", "A;B;X;Y", "A;B;X;Y"},
+    {"ExeDropsEveryTrailingSemicolon", Update::exe_path, var, "X;Y;;", "A;B;", "A;B;X;Y",
+     "A;B;X;Y"},
+    {"ExeKeepsInnerSemicolons", Update::exe_path, var, "X;;Y;", "A;;B;", "A;;B;X;;Y", "A;;B;X;;Y"},
+    {"ExeOfSemicolonsOnlySetsAnEmptyValue", Update::exe_path, var, nullptr, ";;", "", nullptr},
+    {"ExeWithEmptyValue", Update::exe_path, var, "X", "", nullptr, "X"},
+    {"ExeWithNullValue", Update::exe_path, var, "X", nullptr, nullptr, "X"},
+    {"ExeWithEmptyName", Update::exe_path, "", "X", "A;", nullptr, "X"},
+    {"ExeWithNullName", Update::exe_path, nullptr, "X", "A;", nullptr, "X"},
+    {"LibIntoUnset", Update::lib_path, var, nullptr, "L;", "L;", "L;"},
+    {"LibIntoEmpty", Update::lib_path, var, "", "L;", "L;", "L;"},
+    {"LibKeepsTrailingSemicolons", Update::lib_path, var, "X;Y;", "L;", "L;X;Y;", "L;X;Y;"},
+    {"LibWithEmptyValue", Update::lib_path, var, "X", "", nullptr, "X"},
+    {"LibWithNullValue", Update::lib_path, var, "X", nullptr, nullptr, "X"},
+    {"LibWithEmptyName", Update::lib_path, "", "X", "L;", nullptr, "X"},
+    {"LibWithNullName", Update::lib_path, nullptr, "X", "L;", nullptr, "X"},
+};
+
+void PrintTo(const UpdateCase& c, std::ostream* out) { *out << c.label; }
+
+// Each case in a child of its own: on Windows an empty variable exists only in a program started
+// with one (see put_test_variable).
+class EnvUpdateDeathTest : public testing::TestWithParam<UpdateCase> {};
+
+TEST_P(EnvUpdateDeathTest, PutsTheListInFront) {
+  const UpdateCase& c = GetParam();
+  bool exe = c.update == Update::exe_path;
+  ScopedVariable variable(test_variable_name, c.current);
+  std::string trace_file = test_scratch_name("trace");
+  EXPECT_EXIT(run_traced_child(trace_file,
+                               [&] {
+                                 (exe ? qn_update_exe_path : qn_update_lib_path)(c.name, c.value);
+                                 fprintf(stderr, "= %s\n", shown_variable(var).c_str());
+                               }),
+              testing::ExitedWithCode(0), "");
+  std::vector<std::string> expected{
+      update_line(exe ? "qn_update_exe_path" : "qn_update_lib_path", c.name, c.value)};
+  if (c.set_to != nullptr) expected.push_back(setenv_line(c.name, c.set_to));
+  expected.push_back("= " + std::string(c.after != nullptr ? c.after : "(no text)"));
+  EXPECT_EQ(take_child_trace(trace_file), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EnvUpdateDeathTest, testing::ValuesIn(update_cases),
+                         [](const testing::TestParamInfo<UpdateCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+// Both updates as the launch makes them, with this build's two lists (the library directory is
+// in both) on the one variable PATH.
+const char exe_list[] = "Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;";
+const char lib_list[] = "Z:\\b\\.libs;";
+
+struct LaunchCase {
+  const char* label;
+  const char* path;  // null: unset
+  const char* between;
+  const char* after;
+};
+
+const LaunchCase launch_cases[] = {
+    {"PathUnset", nullptr, "Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin",
+     "Z:\\b\\.libs;Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin"},
+    {"PathEmpty", "", "Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin",
+     "Z:\\b\\.libs;Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin"},
+    {"PathWithTrailingSemicolons", "Z:\\w\\bin;Z:\\usr\\bin;;",
+     "Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;Z:\\w\\bin;Z:\\usr\\bin",
+     "Z:\\b\\.libs;Z:\\b\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;Z:\\w\\bin;Z:\\usr\\bin"},
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.label; }
+
+class EnvUpdateLaunchDeathTest : public testing::TestWithParam<LaunchCase> {};
+
+TEST_P(EnvUpdateLaunchDeathTest, LibraryListEndsUpFirst) {
+  const LaunchCase& c = GetParam();
+  ScopedVariable path("PATH", c.path);
+  std::string trace_file = test_scratch_name("trace");
+  EXPECT_EXIT(run_traced_child(trace_file,
+                               [&] {
+                                 qn_update_exe_path("PATH", exe_list);
+                                 qn_update_lib_path("PATH", lib_list);
+                                 fprintf(stderr, "= %s\n", shown_variable("PATH").c_str());
+                               }),
+              testing::ExitedWithCode(0), "");
+  EXPECT_EQ(take_child_trace(trace_file),
+            (std::vector<std::string>{update_line("qn_update_exe_path", "PATH", exe_list),
+                                      setenv_line("PATH", c.between),
+                                      update_line("qn_update_lib_path", "PATH", lib_list),
+                                      setenv_line("PATH", c.after), std::string("= ") + c.after}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Build, EnvUpdateLaunchDeathTest, testing::ValuesIn(launch_cases),
+                         [](const testing::TestParamInfo<LaunchCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+TEST(QnSetenv, ComposesTheEntryByteForByte) {
+  ScopedVariable variable(test_variable_name, nullptr);
+  for (const char* value : {"xpg4", "a=b;c", "=", " spaced ; out ", "Z:\\b\\.libs;"}) {
+    EXPECT_EQ(traced_messages([&] { qn_setenv(test_variable_name, value); }),
+              std::vector<std::string>{setenv_line(test_variable_name, value)});
+    EXPECT_EQ(test_variable(test_variable_name), value);
+  }
+}
+
+TEST(QnSetenv, EmptyValueLeavesTheVariableWithoutText) {
+  ScopedVariable variable(test_variable_name, "X");
+  EXPECT_EQ(traced_messages([] { qn_setenv(test_variable_name, ""); }),
+            std::vector<std::string>{setenv_line(test_variable_name, "")});
+  EXPECT_EQ(shown_variable(test_variable_name), "(no text)");
+}
+
+// Both runtimes refuse an entry with an empty name ("=x"). The refusal is silent, and on the
+// host the leak checker sees to it that the refused entry was released.
+TEST(QnSetenv, RefusedEntryIsDroppedSilently) {
+  EXPECT_EQ(traced_messages([] { qn_setenv("", "x"); }),
+            std::vector<std::string>{setenv_line("", "x")});
+}
+
+}  // namespace

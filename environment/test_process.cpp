@@ -1,0 +1,115 @@
+#include "environment/test_process.h"
+
+#include <fstream>
+#include <sstream>
+
+ScopedVariable::ScopedVariable(const char* name, const char* value)
+    : name_(name), former_(test_variable(name)) {
+  put_test_variable(name, value);
+}
+
+ScopedVariable::~ScopedVariable() {
+  put_test_variable(name_.c_str(), former_ ? former_->c_str() : nullptr);
+}
+
+std::optional<std::string> test_variable(const char* name) {
+  const char* value = getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::vector<std::string> trace_messages(const std::string& text) {
+  std::vector<std::string> messages;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t prefix_end = line.find(": ");
+    if (line.rfind("t:", 0) == 0 && prefix_end != std::string::npos) line.erase(0, prefix_end + 2);
+    messages.push_back(line);
+  }
+  return messages;
+}
+
+std::string test_scratch_name(const char* tag) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(test->test_suite_name()) + "." + test->name() + "." + tag;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return name;
+}
+
+std::vector<std::string> take_child_trace(const std::string& trace_file) {
+  std::ifstream file(trace_file, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  file.close();
+  std::filesystem::remove(trace_file);
+  return trace_messages(text.str());
+}
+
+std::string current_directory() { return std::filesystem::current_path().string(); }
+
+namespace {
+
+// Each step adds one separator and the component, whichever separator the runtime writes.
+std::vector<std::string> make_deep_directory(const std::string& top, size_t length) {
+  std::filesystem::path start = std::filesystem::current_path();
+  std::vector<std::string> chain{top};
+  size_t reached = current_directory().size() + 1 + top.size();
+  while (length > reached + 52) {
+    chain.push_back(std::string(50, 'd'));
+    reached += 51;
+  }
+  if (length > reached + 1) chain.push_back(std::string(length - reached - 1, 'e'));
+  for (const std::string& step : chain) {
+    std::filesystem::create_directory(step);
+    std::filesystem::current_path(step);
+  }
+  std::filesystem::current_path(start);
+  return chain;
+}
+
+void enter_directories(const std::vector<std::string>& chain) {
+  for (const std::string& step : chain) std::filesystem::current_path(step);
+}
+
+void remove_deep_directory(const std::vector<std::string>& chain) {
+  std::filesystem::path start = std::filesystem::current_path();
+  enter_directories(std::vector<std::string>(chain.begin(), chain.end() - 1));
+  for (size_t depth = chain.size(); depth-- > 0;) {
+    std::filesystem::remove(chain[depth]);
+    if (depth > 0) std::filesystem::current_path("..");
+  }
+  std::filesystem::current_path(start);
+}
+
+}  // namespace
+
+ScopedDeepDirectory::ScopedDeepDirectory(const char* tag, size_t length)
+    : chain_(make_deep_directory(test_scratch_name(tag), length)), path_(current_directory()) {
+  for (const std::string& step : chain_) {
+    path_ += static_cast<char>(std::filesystem::path::preferred_separator);
+    path_ += step;
+  }
+}
+
+ScopedDeepDirectory::~ScopedDeepDirectory() { remove_deep_directory(chain_); }
+
+void ScopedDeepDirectory::enter() const { enter_directories(chain_); }
+
+ScopedCurrentDirectory::ScopedCurrentDirectory(const std::filesystem::path& directory)
+    : former_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
+}
+
+ScopedCurrentDirectory::~ScopedCurrentDirectory() { std::filesystem::current_path(former_); }
+
+void write_test_file(const std::filesystem::path& path, bool owner_execute) {
+  std::ofstream(path) << "fixture\n";
+  if (owner_execute) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
+}

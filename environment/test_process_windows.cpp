@@ -1,0 +1,15 @@
+// Windows only: the environment as the tests under Wine set it up.
+#include <windows.h>
+
+#include "environment/test_process.h"
+
+void put_test_variable(const char* name, const char* value) {
+  std::string entry = std::string(name) + "=" + (value != nullptr ? value : "");
+  // msvcrt copies the entry into its own environment and the process block; "NAME=" removes.
+  if (value == nullptr || value[0] != '\0') {
+    _putenv(entry.c_str());
+    return;
+  }
+  // Only the block can hold an empty value; the runtime of a program started now reads it.
+  SetEnvironmentVariableA(name, "");
+}
