@@ -1,0 +1,65 @@
+// Windows only: msvcrt's _stat derives the permission mode from the file, not from anything
+// stored with it: the execute bits follow the extension (.exe, .com, .bat, .cmd, any letter
+// case), directories always carry them, and _chmod can change nothing but the write bit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "environment/test_process.h"
+#include "paths/find_executable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FindExecutableWindows : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(root_); }
+  void TearDown() override {
+    for (const fs::directory_entry& entry : fs::directory_iterator(root_)) {
+      fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+    }
+    fs::remove_all(root_);
+  }
+
+  std::string plain_file(const char* name) {
+    std::string path = (root_ / name).string();
+    write_test_file(path, false);
+    return path;
+  }
+
+  fs::path root_ = fs::current_path() / test_scratch_name("files");
+};
+
+TEST_F(FindExecutableWindows, ExtensionDecidesTheExecuteBit) {
+  const struct {
+    const char* name;
+    int passes;
+  } cases[] = {{"tool.exe", 1}, {"tool.EXE", 1}, {"tool.com", 1}, {"tool.bat", 1},
+               {"tool.cmd", 1}, {"tool", 0},     {"tool.txt", 0}, {"tool.exe.txt", 0}};
+  for (const auto& c : cases) {
+    std::string path = plain_file(c.name);
+    EXPECT_EQ(check_executable(path.c_str()), c.passes) << c.name;
+  }
+}
+
+TEST_F(FindExecutableWindows, FileWithoutExtensionCannotBeMadeExecutable) {
+  std::string path = plain_file("demo_roster");
+  EXPECT_EQ(make_executable(path.c_str()), 0);
+  EXPECT_EQ(check_executable(path.c_str()), 0);
+  ScopedVariable search_path("PATH", root_.string().c_str());
+  ScopedCurrentDirectory cwd(root_);
+  EXPECT_EQ(find_executable("demo_roster"), nullptr);
+}
+
+TEST_F(FindExecutableWindows, MakeExecutableKeepsAReadOnlyFileReadOnly) {
+  std::string path = plain_file("locked.exe");
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(make_executable(path.c_str()), 0);
+  fs::perms mode = fs::status(path).permissions();
+  EXPECT_EQ(mode & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(check_executable(path.c_str()), 1);
+}
+
+}  // namespace
