@@ -17,6 +17,7 @@ extern const char spawn_empty_argument[];
 // A fresh null-terminated vector with one slot for each string of argv, in order. A slot holds
 // argv's own pointer when its string needs nothing, otherwise a fresh quoted or escaped string.
 // Changes nothing in argv. The caller owns the vector and its fresh strings; the shared ones stay
-// argv's. Slot 0 follows the same rules; a program path holds no double quote and does not end in
-// a backslash, so the runtime's simpler reading of the program name gives it back unchanged too.
+// argv's. Slot 0 follows the same rules. Some runtimes read the program name by simpler rules,
+// where only double quotes count; a program path holds none and does not end in a backslash, so
+// such a reading gives it back unchanged too.
 const char** quote_spawn_args(const char* const* argv);
