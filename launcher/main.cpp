@@ -3,6 +3,7 @@
 #include <stddef.h>
 
 #include "launcher/build_config.h"
+#include "launcher/launch.h"
 #include "launcher/wrapper_options.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
@@ -20,6 +21,5 @@ int main(int argc, char** argv) {
   debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
   debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
   debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
-  (void)forward_count;
-  return 0;
+  return run_target_program(started_as, newargz, forward_count);
 }

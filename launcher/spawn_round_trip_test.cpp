@@ -10,9 +10,6 @@
 #include <random>
 #include <string>
 
-// mingw's <process.h>, which the C++ library pulls in for its thread support, defines P_WAIT as a
-// macro; here the name means the runtime seam's own constant.
-#undef P_WAIT
 
 #include "launcher/spawn_quoting.h"
 #include "launcher/spawn_quoting_testing.h"
@@ -57,7 +54,7 @@ void expect_round_trip(const ArgumentVector& sent, const std::string& context) {
   remove(kReportFile);
   std::vector<const char*> argv = pointer_vector(sent);
   const char** quoted = quote_spawn_args(argv.data());
-  intptr_t status = platform::_spawnv(platform::P_WAIT, kReportProgram, quoted);
+  intptr_t status = platform::_spawnv(platform::spawn_wait, kReportProgram, quoted);
   ASSERT_EQ(status, 0) << context << ": starting " << kReportProgram << ": " << strerror(errno);
   ArgumentVector received;
   ASSERT_TRUE(read_report(received)) << context;

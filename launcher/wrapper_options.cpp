@@ -16,7 +16,7 @@ const char dump_script_option[] = "--qn-dump-script";
 // Binary mode, so that every line of the script ends in a bare line feed on every system. The
 // switch's result does not matter: the script is written either way.
 [[noreturn]] static void dump_wrapper_script() {
-  platform::_setmode(1, platform::O_BINARY);
+  platform::_setmode(1, platform::binary_mode);
   write_wrapper_script(stdout);
   exit(0);
 }

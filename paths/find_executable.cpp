@@ -16,18 +16,18 @@ int check_executable(const char* path) {
   debug_trace(__FILE__, __LINE__, "(check_executable): %s\n", text_or_empty(path));
   if (path == nullptr || path[0] == '\0') return 0;
   unsigned short mode;
-  if (platform::_stat(path, &mode) != 0) return 0;
+  if (platform::stat_mode(path, &mode) != 0) return 0;
   // Any kind of entry passes on the bit alone, directories included.
-  return (mode & platform::OWNER_EXECUTE) != 0 ? 1 : 0;
+  return (mode & platform::owner_execute) != 0 ? 1 : 0;
 }
 
 int make_executable(const char* path) {
   debug_trace(__FILE__, __LINE__, "(make_executable): %s\n", text_or_empty(path));
   if (path == nullptr || path[0] == '\0') return 0;
   unsigned short mode;
-  if (platform::_stat(path, &mode) != 0) return 0;
+  if (platform::stat_mode(path, &mode) != 0) return 0;
   // The whole mode goes back, so that the bits already granted (or withheld) stay as they were.
-  return platform::_chmod(path, static_cast<int>(mode | platform::OWNER_EXECUTE));
+  return platform::_chmod(path, static_cast<int>(mode | platform::owner_execute));
 }
 
 char* resolve_links(const char* path) { return copy_string(path); }

@@ -12,14 +12,14 @@
 namespace platform {
 
 // _spawnv's mode that waits for the program and yields its exit code.
-inline constexpr int P_WAIT = 0;
+inline constexpr int spawn_wait = 0;
 // _setmode's value that turns off the translation of "\n" into "\r\n".
-inline constexpr int O_BINARY = 0x8000;
+inline constexpr int binary_mode = 0x8000;
 // The owner-execute bit of a file's permission mode.
-inline constexpr unsigned OWNER_EXECUTE = 0100;
+inline constexpr unsigned owner_execute = 0100;
 
 // Starts the program at path with argv (null-terminated) in the current environment. With
-// P_WAIT it waits and yields the program's exit code, or -1 with errno set when the program
+// spawn_wait it waits and yields the program's exit code, or -1 with errno set when the program
 // cannot be started. The strings of argv are joined with single blanks into the program's
 // command line, unquoted, exactly as msvcrt does.
 intptr_t _spawnv(int mode, const char* path, const char* const* argv);
@@ -33,7 +33,7 @@ char* _getcwd(char* buffer, int size);
 
 // The 16-bit permission mode of path, from the runtime's file-status call; 0 on success, -1
 // with errno set when the file cannot be examined.
-int _stat(const char* path, unsigned short* mode);
+int stat_mode(const char* path, unsigned short* mode);
 
 // Sets the permission mode of path; 0 on success, -1 with errno set otherwise.
 int _chmod(const char* path, int mode);

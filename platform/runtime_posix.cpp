@@ -16,7 +16,7 @@ namespace platform {
 // msvcrt hands the program the joined line and the program's start-up splits it again; here the
 // vector goes through as it is, so the host build sees what a perfect quoting would deliver.
 intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
-  if (mode != P_WAIT) {
+  if (mode != spawn_wait) {
     errno = EINVAL;
     return -1;
   }
@@ -68,7 +68,7 @@ int _putenv(const char* entry) {
 
 char* _getcwd(char* buffer, int size) { return getcwd(buffer, static_cast<size_t>(size)); }
 
-int _stat(const char* path, unsigned short* mode) {
+int stat_mode(const char* path, unsigned short* mode) {
   struct stat status;
   if (stat(path, &status) != 0) return -1;
   *mode = static_cast<unsigned short>(status.st_mode);
@@ -77,6 +77,6 @@ int _stat(const char* path, unsigned short* mode) {
 
 int _chmod(const char* path, int mode) { return chmod(path, static_cast<mode_t>(mode)); }
 
-int _setmode(int, int) { return O_BINARY; }
+int _setmode(int, int) { return binary_mode; }
 
 }  // namespace platform

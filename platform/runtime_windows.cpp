@@ -17,19 +17,14 @@ int _putenv(const char* entry) { return ::_putenv(entry); }
 
 char* _getcwd(char* buffer, int size) { return ::_getcwd(buffer, size); }
 
-// mingw's headers make _stat a macro for the variant that matches time_t (_stat32, _stat64i32),
-// defined wherever <wchar.h> or <sys/stat.h> has been read. A caller reaches this call under the
-// macro's name when its own headers defined it first, and as plain _stat otherwise: both exist.
-static int runtime_file_mode(const char* path, unsigned short* mode) {
+// _stat reduced to the permission mode. (mingw's headers make _stat a macro for the variant that
+// matches time_t, which is why the seam gives this call a name of its own.)
+int stat_mode(const char* path, unsigned short* mode) {
   struct ::_stat status;
   if (::_stat(path, &status) != 0) return -1;
   *mode = status.st_mode;
   return 0;
 }
-
-int _stat(const char* path, unsigned short* mode) { return runtime_file_mode(path, mode); }
-#undef _stat
-int _stat(const char* path, unsigned short* mode) { return runtime_file_mode(path, mode); }
 
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
 

@@ -1,0 +1,96 @@
+#include "launcher/launch.h"
+
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "environment/env_update.h"
+#include "launcher/build_config.h"
+#include "launcher/spawn_quoting.h"
+#include "paths/find_executable.h"
+#include "platform/runtime.h"
+#include "support/diagnostics.h"
+#include "support/memory.h"
+#include "support/string_helpers.h"
+
+// A fresh copy of the file name with exactly one ".exe" at its end: one existing ending (letter
+// case counts) is taken off first, so "x", "x.exe" and "x.exe.exe" give "x.exe", "x.exe" and
+// "x.exe.exe".
+static char* name_with_exe_ending(const char* file_name) {
+  char* cut = copy_string(file_name);
+  cut_suffix(cut, ".exe");
+  char* named = glue_strings(cut, ".exe", 1);
+  free(cut);
+  return named;
+}
+
+static void turn_backslashes_into_slashes(char* path) {
+  for (; *path != '\0'; ++path) {
+    if (*path == '\\') *path = '/';
+  }
+}
+
+// Splits the located wrapper path in place: it keeps the directory with its trailing separator
+// (or the bare drive prefix), and the file name comes back as a fresh string.
+static char* split_off_file_name(char* path) {
+  char* file_name = copy_string(path_tail(path));
+  cut_suffix(path, file_name);
+  return file_name;
+}
+
+static void prepare_environment() {
+  qn_setenv("BIN_SH", "xpg4");
+  qn_setenv("DUALCASE", "1");
+  qn_update_exe_path(exe_path_var, exe_path_value);
+  // Put in front last, so the library directories stand first in the final value.
+  qn_update_lib_path(lib_path_var, lib_path_value);
+}
+
+static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int forward_count) {
+  debug_trace(__FILE__, __LINE__, "(main) qn_argv_zero: %s\n", text_or_null(qn_argv_zero));
+  for (int i = 0; i < forward_count; ++i) {
+    debug_trace(__FILE__, __LINE__, "(main) newargz[%d]: %s\n", i, text_or_null(newargz[i]));
+  }
+}
+
+int run_target_program(const char* started_as, char** newargz, int forward_count) {
+  char* found = find_executable(started_as);
+  if (found == nullptr) fatal_error(__FILE__, __LINE__, "couldn't find %s", started_as);
+  debug_trace(__FILE__, __LINE__, "(main) found exe (before symlink chase) at: %s\n", found);
+  char* wrapper_dir = resolve_links(found);
+  debug_trace(__FILE__, __LINE__, "(main) found exe (after symlink chase) at: %s\n", wrapper_dir);
+  free(found);
+
+  char* found_file = split_off_file_name(wrapper_dir);
+  char* wrapper_file = name_with_exe_ending(found_file);
+  free(found_file);
+  char* target_file = name_with_exe_ending(path_tail(target_program));
+  debug_trace(__FILE__, __LINE__, "(main) quarnel target name: %s\n", target_file);
+
+  // Slot 0, the name the program receives, follows the wrapper's own file; the program started
+  // is the configured target. Both lie in .libs beside the wrapper.
+  size_t libs_length = strlen(wrapper_dir) + strlen(".libs/");
+  newargz[0] = static_cast<char*>(checked_alloc(libs_length + strlen(wrapper_file) + 1));
+  strcpy(newargz[0], wrapper_dir);
+  strcat(newargz[0], ".libs/");
+  char* libs_dir = copy_string(newargz[0]);
+  strcat(newargz[0], wrapper_file);
+  char* qn_argv_zero = glue_strings(libs_dir, target_file, 1);
+  free(libs_dir);
+  turn_backslashes_into_slashes(newargz[0]);
+  turn_backslashes_into_slashes(qn_argv_zero);
+  free(target_file);
+  free(wrapper_dir);
+  free(wrapper_file);
+
+  prepare_environment();
+  trace_launch_vector(qn_argv_zero, newargz, forward_count);
+  const char** quoted = quote_spawn_args(newargz);
+  intptr_t status = platform::_spawnv(platform::spawn_wait, qn_argv_zero, quoted);
+  if (status == -1) {
+    debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
+                text_or_null(strerror(errno)));
+    return 127;
+  }
+  return static_cast<int>(status);
+}
