@@ -13,15 +13,96 @@ extern char** environ;
 
 namespace platform {
 
-// msvcrt hands the program the joined line and the program's start-up splits it again; here the
-// vector goes through as it is, so the host build sees what a perfect quoting would deliver.
+// msvcrt joins the strings with single blanks into the program's command line.
+static char* runtime_join_with_blanks(const char* const* argv) {
+  size_t size = 1;
+  for (const char* const* at = argv; *at != nullptr; ++at) size += strlen(*at) + 1;
+  char* line = static_cast<char*>(malloc(size));
+  if (line == nullptr) return nullptr;
+  line[0] = '\0';
+  for (const char* const* at = argv; *at != nullptr; ++at) {
+    if (at != argv) strcat(line, " ");
+    strcat(line, *at);
+  }
+  return line;
+}
+
+// Copies one argument from *at into out by the start-up's rules and leaves *at after it: blanks
+// and tabs outside a quoted stretch end it; a double quote opens or closes a stretch; k
+// backslashes before a double quote give k / 2 of them, and the quote itself when k is odd.
+static void runtime_take_argument(const char** at, char* out) {
+  bool quoted = false;
+  const char* in = *at;
+  while (*in != '\0' && (quoted || (*in != ' ' && *in != '\t'))) {
+    if (*in == '\\') {
+      size_t backslashes = strspn(in, "\\");
+      in += backslashes;
+      bool before_quote = *in == '"';
+      size_t kept = before_quote ? backslashes / 2 : backslashes;
+      memset(out, '\\', kept);
+      out += kept;
+      if (before_quote && backslashes % 2 == 1) *out++ = *in++;
+    } else if (*in == '"') {
+      quoted = !quoted;
+      ++in;
+    } else {
+      *out++ = *in++;
+    }
+  }
+  *out = '\0';
+  *at = in;
+}
+
+static void runtime_release_vector(char** vector) {
+  for (char** at = vector; *at != nullptr; ++at) free(*at);
+  free(vector);
+}
+
+// The vector a Windows program's start-up makes of line; null when memory runs out.
+static char** runtime_split_command_line(const char* line) {
+  size_t length = strlen(line);
+  // Every argument but the last takes at least two bytes of the line, itself and a separator.
+  char** arguments = static_cast<char**>(calloc(length / 2 + 2, sizeof(char*)));
+  if (arguments == nullptr) return nullptr;
+  size_t count = 0;
+  const char* at = line;
+  for (;;) {
+    at += strspn(at, " \t");
+    if (*at == '\0') break;
+    char* argument = static_cast<char*>(malloc(length + 1));
+    if (argument == nullptr) {
+      runtime_release_vector(arguments);
+      return nullptr;
+    }
+    runtime_take_argument(&at, argument);
+    arguments[count++] = argument;
+  }
+  return arguments;
+}
+
+// Joins and splits argv as msvcrt and the program's start-up do, so that the host build's
+// programs receive what a Windows program would, quoting faults included.
+static char** runtime_vector_as_received(const char* const* argv) {
+  char* line = runtime_join_with_blanks(argv);
+  if (line == nullptr) return nullptr;
+  char** received = runtime_split_command_line(line);
+  free(line);
+  return received;
+}
+
 intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
   if (mode != spawn_wait) {
     errno = EINVAL;
     return -1;
   }
+  char** received = runtime_vector_as_received(argv);
+  if (received == nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
   pid_t child;
-  int error = posix_spawn(&child, path, nullptr, nullptr, const_cast<char* const*>(argv), environ);
+  int error = posix_spawn(&child, path, nullptr, nullptr, received, environ);
+  runtime_release_vector(received);
   if (error != 0) {
     errno = error;
     return -1;
