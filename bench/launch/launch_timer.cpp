@@ -6,7 +6,7 @@
 // Each round starts every command once and waits for it; the order turns by one from round to
 // round. Three rounds of warm-up come first and are not counted. Standard output and error of
 // the commands are thrown away; a command that ends with a status other than 0 makes the run
-// fail. Prints one line per command: its label, then the median, mean and least time of one
+// fail, after one more start of it with its standard error shown. Prints one line per command: its label, then the median, mean and least time of one
 // start in milliseconds. Built for Windows (CreateProcess), where the times are taken inside
 // Wine and so leave out Wine's own start-up, and for the host (posix_spawn).
 #include <stdio.h>
@@ -60,7 +60,7 @@ std::string command_line(const std::vector<std::string>& argv) {
 }
 
 // The exit code, or -1 when the program could not be started.
-long run_once(const Command& command) {
+long run_once(const Command& command, bool show_errors = false) {
   static HANDLE null_device = [] {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     return CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -71,7 +71,7 @@ long run_once(const Command& command) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null_device;
   startup.hStdOutput = null_device;
-  startup.hStdError = null_device;
+  startup.hStdError = show_errors ? GetStdHandle(STD_ERROR_HANDLE) : null_device;
   std::string line = command_line(command.argv);
   PROCESS_INFORMATION process;
   if (!CreateProcessA(command.argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -92,12 +92,12 @@ double now_ms() {
   return 1000.0 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-long run_once(const Command& command) {
+long run_once(const Command& command, bool show_errors = false) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!show_errors) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<char*> argv;
   for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -153,7 +153,9 @@ int main(int argc, char** argv) {
       long status = run_once(command);
       double elapsed = now_ms() - start;
       if (status != 0) {
-        fprintf(stderr, "launch_timer: %s ended with %ld\n", command.label.c_str(), status);
+        fprintf(stderr, "launch_timer: %s ended with %ld; once more:\n", command.label.c_str(),
+                status);
+        fprintf(stderr, "launch_timer: that time it ended with %ld\n", run_once(command, true));
         return 1;
       }
       if (round >= warmup) command.times_ms.push_back(elapsed);
