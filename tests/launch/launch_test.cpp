@@ -32,6 +32,12 @@ const std::string scratch = launch_dir + "\\scratch";
 const std::string wrapper = tree + "\\demo_roster.exe";
 const std::string program = tree + "\\.libs\\demo_roster.exe";
 
+// _spawnv gives -1 for a start that failed. In a 32-bit wrapper a program's exit code with all
+// bits set is that same -1, so the wrapper takes it for a failed start and ends with 127; a
+// 64-bit result holds every 32-bit code apart from -1, and that code passes through.
+constexpr bool spawn_result_is_32_bits = sizeof(intptr_t) == 4;
+constexpr uint32_t all_bits_set_becomes = spawn_result_is_32_bits ? 127 : 0xFFFFFFFFu;
+
 std::string slashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
@@ -309,9 +315,7 @@ TEST(ExitStatus, TheProgramsCodePassesThroughWhole) {
       {"255", 255},       {"256", 256},
       {"65535", 65535},   {"0x12345678", 0x12345678},
       {"0x80000000", 0x80000000u},
-      // All bits set is what the spawn call gives for a start that failed: the wrapper cannot
-      // tell the two apart and ends with 127.
-      {"-1", 127},
+      {"-1", all_bits_set_becomes},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("the program ends with ") + c.program_ends_with);
@@ -329,12 +333,11 @@ TEST(ExitStatus, AllBitsSetIsTracedAsAFailedLaunch) {
   request.set_env = {{"REPORT_EXIT", "-1"}};
   Outcome outcome = run(request);
   EXPECT_TRUE(outcome.report.written);
-  EXPECT_EQ(outcome.exit_code, 127u);
+  EXPECT_EQ(outcome.exit_code, all_bits_set_becomes);
   std::vector<std::string> trace = messages(outcome.err, "demo_roster.exe");
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace.back().rfind("(main) failed to launch target \"" + slashes(program) + "\": ", 0),
-            0u)
-      << trace.back();
+  const std::string failed = "(main) failed to launch target \"" + slashes(program) + "\": ";
+  EXPECT_EQ(trace.back().rfind(failed, 0) == 0, spawn_result_is_32_bits) << trace.back();
 }
 
 TEST(ExitStatus, NoLibsDirectoryGives127) {
