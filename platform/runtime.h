@@ -22,6 +22,9 @@ inline constexpr unsigned owner_execute = 0100;
 // spawn_wait it waits and yields the program's exit code, or -1 with errno set when the program
 // cannot be started. The strings of argv are joined with single blanks into the program's
 // command line, unquoted, exactly as msvcrt does.
+// While it waits, the caller outlasts an interrupt from the console (Ctrl-C, Ctrl-Break), which
+// the program handles as it would without the caller. On Windows a killed caller takes the
+// program with it, and what the program leaves running after it has ended on its own stays.
 intptr_t _spawnv(int mode, const char* path, const char* const* argv);
 
 // Adds, changes or (for "NAME=") removes one variable; entry is "NAME=value". 0 on success.

@@ -2,6 +2,7 @@
 #include "platform/runtime.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
@@ -90,6 +91,60 @@ static char** runtime_vector_as_received(const char* const* argv) {
   return received;
 }
 
+// Ctrl-C (SIGINT) and Ctrl-\ (SIGQUIT) at a terminal reach the whole foreground process group,
+// the program and the caller alike. The caller ignores both while it waits, so that the program
+// decides what they mean and its status is handed on; the program starts with the caller's own
+// disposition, the default unless the caller already ignored the signal, as it would without the
+// caller in between. POSIX has nothing like a job that ends the program with a killed caller, and
+// Linux's parent-death signal would need fork and prctl in place of posix_spawn, so here a killed
+// caller leaves the program running.
+static const int runtime_interrupts[] = {SIGINT, SIGQUIT};
+constexpr size_t runtime_interrupt_count = sizeof runtime_interrupts / sizeof *runtime_interrupts;
+
+// Ignores the interrupts, keeps their former actions in saved, and marks in reset those that the
+// program must get back at their default.
+static void runtime_ignore_interrupts(struct sigaction* saved, sigset_t* reset) {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigemptyset(reset);
+  for (size_t i = 0; i < runtime_interrupt_count; ++i) {
+    sigaction(runtime_interrupts[i], &ignore, &saved[i]);
+    if (saved[i].sa_handler != SIG_IGN) sigaddset(reset, runtime_interrupts[i]);
+  }
+}
+
+static void runtime_restore_interrupts(const struct sigaction* saved) {
+  for (size_t i = 0; i < runtime_interrupt_count; ++i) {
+    sigaction(runtime_interrupts[i], &saved[i], nullptr);
+  }
+}
+
+// Starts the program with the interrupts in reset at their default; its process id, or -1 with
+// errno set.
+static pid_t runtime_start(const char* path, char* const* argv, const sigset_t* reset) {
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigdefault(&attributes, reset);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  pid_t child;
+  int error = posix_spawn(&child, path, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (error == 0) return child;
+  errno = error;
+  return -1;
+}
+
+// The program's exit code, or 128 plus the signal that ended it; -1 when it cannot be awaited.
+static intptr_t runtime_wait_for(pid_t child) {
+  int status;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
 intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
   if (mode != spawn_wait) {
     errno = EINVAL;
@@ -100,19 +155,16 @@ intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
     errno = ENOMEM;
     return -1;
   }
-  pid_t child;
-  int error = posix_spawn(&child, path, nullptr, nullptr, received, environ);
+  struct sigaction saved[runtime_interrupt_count];
+  sigset_t reset;
+  runtime_ignore_interrupts(saved, &reset);
+  pid_t child = runtime_start(path, received, &reset);
   runtime_release_vector(received);
-  if (error != 0) {
-    errno = error;
-    return -1;
-  }
-  int status;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  intptr_t status = child < 0 ? -1 : runtime_wait_for(child);
+  int error = errno;
+  runtime_restore_interrupts(saved);
+  errno = error;
+  return status;
 }
 
 // Every entry putenv accepted, so that one replaced by a later entry for the same variable is

@@ -1,4 +1,5 @@
-// Windows only: msvcrt's own calls behind the runtime seam.
+// Windows only: msvcrt's own calls behind the runtime seam, and the wrapper's watch over the
+// program it starts.
 #include "platform/runtime.h"
 
 #include <direct.h>
@@ -6,11 +7,70 @@
 #include <process.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <windows.h>
+
+#include "support/diagnostics.h"
 
 namespace platform {
 
+// Ctrl-C and Ctrl-Break reach every process on the console, the program and the wrapper alike.
+// The program decides what they mean; the wrapper stays, waits and hands on the program's status.
+// A handler function, unlike the ignore flag (a null handler), is not inherited: the program
+// starts with whatever Ctrl-C setting the wrapper's caller gave the wrapper.
+static BOOL WINAPI runtime_outlast_console_break(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
+// Puts the wrapper into a job of its own, before any program starts, so that no program it
+// starts ever runs outside it. Null when the job cannot be made or joined (inside a job that
+// forbids nesting, for one): the run then goes on as it would without a job.
+static HANDLE runtime_join_new_job() {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job != nullptr && AssignProcessToJobObject(job, GetCurrentProcess())) return job;
+  DWORD error = GetLastError();
+  if (job != nullptr) CloseHandle(job);
+  debug_trace(__FILE__, __LINE__,
+              "(runtime_join_new_job) cannot join a job, the program will outlive a killed "
+              "wrapper: error %lu\n",
+              error);
+  return nullptr;
+}
+
+// The console handler and the job, set up once for every spawn of the process.
+static HANDLE runtime_watch_job() {
+  static bool prepared = false;
+  static HANDLE job = nullptr;
+  if (!prepared) {
+    prepared = true;
+    // Fails only when memory is exhausted; the run then goes on as it would without it.
+    SetConsoleCtrlHandler(runtime_outlast_console_break, TRUE);
+    job = runtime_join_new_job();
+  }
+  return job;
+}
+
+// With kill_on_close, every process in the job ends when its last handle, the wrapper's, closes:
+// a killed wrapper takes the program and its children with it. The program's children may still
+// break away on request, and without kill_on_close whatever is left in the job runs on.
+static void runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (kill_on_close) limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    debug_trace(__FILE__, __LINE__,
+                "(runtime_set_kill_on_close) cannot %s kill-on-close: error %lu\n",
+                kill_on_close ? "set" : "clear", GetLastError());
+  }
+}
+
 intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
-  return ::_spawnv(mode, path, argv);
+  HANDLE job = runtime_watch_job();
+  if (job != nullptr) runtime_set_kill_on_close(job, true);
+  intptr_t status = ::_spawnv(mode, path, argv);
+  // The program has ended on its own: what it left running on purpose outlives the wrapper, as
+  // it would without one.
+  if (job != nullptr) runtime_set_kill_on_close(job, false);
+  return status;
 }
 
 int _putenv(const char* entry) { return ::_putenv(entry); }
