@@ -54,25 +54,28 @@ static HANDLE runtime_watch_job() {
 
 // With kill_on_close, every process in the job ends when its last handle, the wrapper's, closes:
 // a killed wrapper takes the program and its children with it. The program's children may still
-// break away on request, and without kill_on_close whatever is left in the job runs on.
-static void runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
+// break away on request, and without kill_on_close whatever is left in the job runs on. False
+// when the job refuses the change.
+static bool runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
   if (kill_on_close) limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-    debug_trace(__FILE__, __LINE__,
-                "(runtime_set_kill_on_close) cannot %s kill-on-close: error %lu\n",
-                kill_on_close ? "set" : "clear", GetLastError());
+  if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    return true;
   }
+  debug_trace(__FILE__, __LINE__,
+              "(runtime_set_kill_on_close) cannot %s kill-on-close: error %lu\n",
+              kill_on_close ? "set" : "clear", GetLastError());
+  return false;
 }
 
 intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
   HANDLE job = runtime_watch_job();
-  if (job != nullptr) runtime_set_kill_on_close(job, true);
+  bool contained = job != nullptr && runtime_set_kill_on_close(job, true);
   intptr_t status = ::_spawnv(mode, path, argv);
   // The program has ended on its own: what it left running on purpose outlives the wrapper, as
   // it would without one.
-  if (job != nullptr) runtime_set_kill_on_close(job, false);
+  if (contained) runtime_set_kill_on_close(job, false);
   return status;
 }
 
