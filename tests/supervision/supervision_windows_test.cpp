@@ -147,9 +147,9 @@ std::string wait_until_ready(const WrapperRun& run) {
   return "";
 }
 
-// Has the wrapper's process run the console's handlers for event, as the console itself makes a
-// process do: on a thread of the process's own that starts at CtrlRoutine. Wine delivers no
-// Ctrl-Break from a console, and this reaches the wrapper alone.
+// Makes the process run its console handlers for event the way the console itself does, on a
+// thread started in the process at CtrlRoutine. Wine's console delivers no Ctrl-Break; this
+// delivers either event, and to the wrapper alone.
 void deliver_console_event(HANDLE process, DWORD event) {
   auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
@@ -168,7 +168,8 @@ BOOL WINAPI outlast_own_ctrl_c(DWORD event) { return event == CTRL_C_EVENT; }
 
 // Presses Ctrl-C on the console of the process pid: every process attached to it gets the event.
 void press_ctrl_c_on_console_of(DWORD pid) {
-  SetConsoleCtrlHandler(outlast_own_ctrl_c, TRUE);
+  static const bool outlasting = SetConsoleCtrlHandler(outlast_own_ctrl_c, TRUE);
+  ASSERT_TRUE(outlasting);
   FreeConsole();
   ASSERT_TRUE(AttachConsole(pid)) << "error " << GetLastError();
   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
