@@ -51,13 +51,6 @@ std::string path_prefix(const std::string& build_dir) {
   return libs + ";" + libs + ";Z:\\usr\\local\\lib;Z:\\usr\\local\\bin";
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -138,17 +131,6 @@ StartRequest start(const std::string& file, const std::string& argv0,
   request.argv0 = argv0;
   request.args = std::move(args);
   return request;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // The messages of the wrapper's lines on standard error, each without its

@@ -31,13 +31,6 @@ constexpr DWORD caught_status = 42;
 
 constexpr DWORD deadline_ms = 20000;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void touch(const std::string& path) { std::ofstream(path, std::ios::binary) << "go"; }
 
 bool running_under_wine() {
@@ -302,17 +295,6 @@ TEST(ProgramEndsOnItsOwn, TheChildItLeavesRunningOutlivesTheWrapper) {
   EXPECT_EQ(WaitForSingleObject(child.handle, 0), WAIT_TIMEOUT) << "the child ended too";
   touch(run.release() + ".child");
   EXPECT_EQ(wait_for_end(child.handle), released_status);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 // When the wrapper cannot join a job, it starts the program as it would without one and says so
