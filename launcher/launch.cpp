@@ -86,7 +86,7 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   prepare_environment();
   trace_launch_vector(qn_argv_zero, newargz, forward_count);
   const char** quoted = quote_spawn_args(newargz);
-  intptr_t status = platform::_spawnv(platform::spawn_wait, qn_argv_zero, quoted);
+  intptr_t status = platform::spawn_contained_and_wait(qn_argv_zero, quoted);
   if (status == -1) {
     debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
                 text_or_null(strerror(errno)));

@@ -54,7 +54,7 @@ void expect_round_trip(const ArgumentVector& sent, const std::string& context) {
   remove(kReportFile);
   std::vector<const char*> argv = pointer_vector(sent);
   const char** quoted = quote_spawn_args(argv.data());
-  intptr_t status = platform::_spawnv(platform::spawn_wait, kReportProgram, quoted);
+  intptr_t status = platform::spawn_contained_and_wait(kReportProgram, quoted);
   ASSERT_EQ(status, 0) << context << ": starting " << kReportProgram << ": " << strerror(errno);
   ArgumentVector received;
   ASSERT_TRUE(read_report(received)) << context;

@@ -11,21 +11,21 @@
 
 namespace platform {
 
-// _spawnv's mode that waits for the program and yields its exit code.
-inline constexpr int spawn_wait = 0;
 // _setmode's value that turns off the translation of "\n" into "\r\n".
 inline constexpr int binary_mode = 0x8000;
 // The owner-execute bit of a file's permission mode.
 inline constexpr unsigned owner_execute = 0100;
 
-// Starts the program at path with argv (null-terminated) in the current environment. With
-// spawn_wait it waits and yields the program's exit code, or -1 with errno set when the program
-// cannot be started. The strings of argv are joined with single blanks into the program's
-// command line, unquoted, exactly as msvcrt does.
-// While it waits, the caller outlasts an interrupt from the console (Ctrl-C, Ctrl-Break), which
-// the program handles as it would without the caller. On Windows a killed caller takes the
-// program with it, and what the program leaves running after it has ended on its own stays.
-intptr_t _spawnv(int mode, const char* path, const char* const* argv);
+// Starts the program at path with argv (null-terminated) in the current environment, keeps it
+// contained and waits for it: msvcrt's _spawnv with _P_WAIT, with the watch below around it.
+// Yields the program's exit code, or -1 with errno set when the program cannot be started. The
+// strings of argv are joined with single blanks into the program's command line, unquoted,
+// exactly as msvcrt does.
+// Contained: while it waits, the caller outlasts an interrupt from the console (Ctrl-C,
+// Ctrl-Break), which the program handles as it would without the caller. On Windows the caller
+// first joins a kill-on-close job, so a killed caller takes the program with it; what the
+// program leaves running after it has ended on its own stays.
+intptr_t spawn_contained_and_wait(const char* path, const char* const* argv);
 
 // Adds, changes or (for "NAME=") removes one variable; entry is "NAME=value". 0 on success.
 int _putenv(const char* entry);

@@ -145,11 +145,7 @@ static intptr_t runtime_wait_for(pid_t child) {
   return 128 + WTERMSIG(status);
 }
 
-intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
-  if (mode != spawn_wait) {
-    errno = EINVAL;
-    return -1;
-  }
+intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   char** received = runtime_vector_as_received(argv);
   if (received == nullptr) {
     errno = ENOMEM;

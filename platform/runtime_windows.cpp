@@ -69,10 +69,10 @@ static bool runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
   return false;
 }
 
-intptr_t _spawnv(int mode, const char* path, const char* const* argv) {
+intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   HANDLE job = runtime_watch_job();
   bool contained = job != nullptr && runtime_set_kill_on_close(job, true);
-  intptr_t status = ::_spawnv(mode, path, argv);
+  intptr_t status = ::_spawnv(_P_WAIT, path, argv);
   // The program has ended on its own: what it left running on purpose outlives the wrapper, as
   // it would without one.
   if (contained) runtime_set_kill_on_close(job, false);

@@ -215,7 +215,7 @@ TEST(Spawn, IgnoresInterruptsWhileWaitingAndRestoresTheCallersActions) {
     const std::string script = std::string("kill -") + name + " $PPID; exit 7";
     const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
     const char** quoted = quote_spawn_args(argv);
-    intptr_t status = platform::_spawnv(platform::spawn_wait, "/bin/sh", quoted);
+    intptr_t status = platform::spawn_contained_and_wait("/bin/sh", quoted);
     for (size_t i = 0; quoted[i] != nullptr; ++i) {
       if (quoted[i] != argv[i]) free(const_cast<char*>(quoted[i]));
     }
