@@ -1,6 +1,5 @@
 #include "paths/find_executable.h"
 
-#include <ctype.h>
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -8,6 +7,7 @@
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/string_helpers.h"
 
 // The runtime's MAX_PATH: the current directory's text and its terminator must fit.
 static constexpr int find_cwd_buffer_size = 260;
@@ -32,14 +32,9 @@ int make_executable(const char* path) {
 
 char* resolve_links(const char* path) { return copy_string(path); }
 
-// A drive letter by the runtime's default locale (A to Z, a to z), then ":".
-static bool find_has_drive_prefix(const char* name) {
-  return isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
-}
-
 // Names that stand for a file by themselves; any other name needs a directory in front.
 static bool find_is_absolute_name(const char* name) {
-  return find_has_drive_prefix(name) || name[0] == '/' || name[0] == '\\';
+  return has_drive_prefix(name) || name[0] == '/' || name[0] == '\\';
 }
 
 // The first directory_length bytes of directory, "/" and name: exactly one "/", whatever the

@@ -8,8 +8,7 @@
 
 static bool is_path_separator(char c) { return c == '/' || c == '\\'; }
 
-// isalpha in the default locale, so only A to Z and a to z make a drive letter.
-static bool has_drive_prefix(const char* path) {
+bool has_drive_prefix(const char* path) {
   return isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 

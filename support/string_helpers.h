@@ -2,6 +2,10 @@
 // components; a letter and ":" at the very start are a drive prefix.
 #pragma once
 
+// True when path begins with a drive prefix: a letter by the runtime's default locale (A to Z, a
+// to z) and ":".
+bool has_drive_prefix(const char* path);
+
 // The last component of path: a position inside path, after its last separator or its drive
 // prefix. Empty when path ends in a separator or is a drive prefix alone.
 const char* path_tail(const char* path);

@@ -7,6 +7,18 @@
 
 namespace {
 
+TEST(HasDrivePrefix, TakesALetterOfTheDefaultLocaleAndAColon) {
+  const struct {
+    const char* path;
+    bool drive;
+  } cases[] = {
+      {"C:", true},   {"z:\\x", true}, {"a:b:c", true},   {"", false},     {"C", false},
+      {":C", false},  {"1:x", false},  {"\xC9:x", false}, {"ab:c", false}, {"/C:", false},
+      {"@:x", false}, {"[:x", false},  {"`:x", false},    {"{:x", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(has_drive_prefix(c.path), c.drive) << "path: " << c.path;
+}
+
 struct TailCase {
   const char* path;
   const char* tail;
