@@ -1,4 +1,6 @@
-// Host only: the stand-in for _putenv refuses every change while QN_TEST_REFUSE_PUTENV is set.
+// Host only, in a test program of its own: its _putenv takes the place of the stand-in's at link
+// time and refuses every change, as a runtime out of memory would.
+#include <errno.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +8,12 @@
 
 #include "environment/env_update.h"
 #include "environment/test_process.h"
+#include "platform/runtime.h"
+
+int platform::_putenv(const char*) {
+  errno = ENOMEM;
+  return -1;
+}
 
 namespace {
 
@@ -13,7 +21,6 @@ const char refused_name[] = "QN_ENV_REFUSED_TEST";
 
 TEST(EnvUpdatePosix, RefusedChangesLeaveTheVariableAsItWas) {
   ScopedVariable variable(refused_name, "old;");
-  ScopedVariable refuse("QN_TEST_REFUSE_PUTENV", "1");
   std::vector<std::string> trace = traced_messages([] {
     qn_setenv(refused_name, "new");
     qn_update_exe_path(refused_name, "A;");

@@ -10,48 +10,63 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/memory.h"
+
 extern char** environ;
 
 namespace platform {
 
 // msvcrt joins the strings with single blanks into the program's command line.
 static char* runtime_join_with_blanks(const char* const* argv) {
+  // Each string, a blank before every one but the first, and the terminator.
   size_t size = 1;
-  for (const char* const* at = argv; *at != nullptr; ++at) size += strlen(*at) + 1;
-  char* line = static_cast<char*>(malloc(size));
-  if (line == nullptr) return nullptr;
-  line[0] = '\0';
   for (const char* const* at = argv; *at != nullptr; ++at) {
-    if (at != argv) strcat(line, " ");
-    strcat(line, *at);
+    size += (at != argv ? 1 : 0) + strlen(*at);
   }
+  char* line = static_cast<char*>(checked_alloc(size));
+  char* end = line;
+  for (const char* const* at = argv; *at != nullptr; ++at) {
+    if (at != argv) *end++ = ' ';
+    size_t length = strlen(*at);
+    memcpy(end, *at, length);
+    end += length;
+  }
+  *end = '\0';
   return line;
 }
 
-// Copies one argument from *at into out by the start-up's rules and leaves *at after it: blanks
-// and tabs outside a quoted stretch end it; a double quote opens or closes a stretch; k
-// backslashes before a double quote give k / 2 of them, and the quote itself when k is odd.
-static void runtime_take_argument(const char** at, char* out) {
+// Puts count copies of c at the end of the argument being taken, or only counts them when out is
+// null.
+static void runtime_put(char* out, size_t* length, char c, size_t count) {
+  if (out != nullptr) memset(out + *length, c, count);
+  *length += count;
+}
+
+// Takes one argument from *at by the start-up's rules, into out unless it is null, and leaves *at
+// after it; yields the argument's length. Blanks and tabs outside a quoted stretch end it; a
+// double quote opens or closes a stretch; k backslashes before a double quote give k / 2 of them,
+// and the quote itself when k is odd.
+static size_t runtime_take_argument(const char** at, char* out) {
   bool quoted = false;
+  size_t length = 0;
   const char* in = *at;
   while (*in != '\0' && (quoted || (*in != ' ' && *in != '\t'))) {
     if (*in == '\\') {
       size_t backslashes = strspn(in, "\\");
       in += backslashes;
       bool before_quote = *in == '"';
-      size_t kept = before_quote ? backslashes / 2 : backslashes;
-      memset(out, '\\', kept);
-      out += kept;
-      if (before_quote && backslashes % 2 == 1) *out++ = *in++;
+      runtime_put(out, &length, '\\', before_quote ? backslashes / 2 : backslashes);
+      if (before_quote && backslashes % 2 == 1) runtime_put(out, &length, *in++, 1);
     } else if (*in == '"') {
       quoted = !quoted;
       ++in;
     } else {
-      *out++ = *in++;
+      runtime_put(out, &length, *in++, 1);
     }
   }
-  *out = '\0';
+  if (out != nullptr) out[length] = '\0';
   *at = in;
+  return length;
 }
 
 static void runtime_release_vector(char** vector) {
@@ -59,25 +74,24 @@ static void runtime_release_vector(char** vector) {
   free(vector);
 }
 
-// The vector a Windows program's start-up makes of line; null when memory runs out.
+// The vector a Windows program's start-up makes of line.
 static char** runtime_split_command_line(const char* line) {
-  size_t length = strlen(line);
   // Every argument but the last takes at least two bytes of the line, itself and a separator.
-  char** arguments = static_cast<char**>(calloc(length / 2 + 2, sizeof(char*)));
-  if (arguments == nullptr) return nullptr;
+  size_t slots = strlen(line) / 2 + 2;
+  char** arguments = static_cast<char**>(checked_alloc(slots * sizeof(char*)));
   size_t count = 0;
   const char* at = line;
   for (;;) {
     at += strspn(at, " \t");
     if (*at == '\0') break;
-    char* argument = static_cast<char*>(malloc(length + 1));
-    if (argument == nullptr) {
-      runtime_release_vector(arguments);
-      return nullptr;
-    }
+    // Measured by a first reading, so that each block holds its argument and no more.
+    const char* measured = at;
+    size_t length = runtime_take_argument(&measured, nullptr);
+    char* argument = static_cast<char*>(checked_alloc(length + 1));
     runtime_take_argument(&at, argument);
     arguments[count++] = argument;
   }
+  arguments[count] = nullptr;
   return arguments;
 }
 
@@ -85,7 +99,6 @@ static char** runtime_split_command_line(const char* line) {
 // programs receive what a Windows program would, quoting faults included.
 static char** runtime_vector_as_received(const char* const* argv) {
   char* line = runtime_join_with_blanks(argv);
-  if (line == nullptr) return nullptr;
   char** received = runtime_split_command_line(line);
   free(line);
   return received;
@@ -147,10 +160,6 @@ static intptr_t runtime_wait_for(pid_t child) {
 
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   char** received = runtime_vector_as_received(argv);
-  if (received == nullptr) {
-    errno = ENOMEM;
-    return -1;
-  }
   struct sigaction saved[runtime_interrupt_count];
   sigset_t reset;
   runtime_ignore_interrupts(saved, &reset);
@@ -161,38 +170,6 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   runtime_restore_interrupts(saved);
   errno = error;
   return status;
-}
-
-// Every entry putenv accepted, so that one replaced by a later entry for the same variable is
-// still owned by the environment, as msvcrt's own copy would be, and no leak checker counts it.
-static const char** runtime_accepted_entries = nullptr;
-static size_t runtime_accepted_count = 0;
-
-static bool runtime_keep_entry(const char* entry) {
-  size_t size = (runtime_accepted_count + 1) * sizeof *runtime_accepted_entries;
-  void* grown = realloc(static_cast<void*>(runtime_accepted_entries), size);
-  if (grown == nullptr) return false;
-  runtime_accepted_entries = static_cast<const char**>(grown);
-  runtime_accepted_entries[runtime_accepted_count++] = entry;
-  return true;
-}
-
-// POSIX putenv keeps the pointer, as msvcrt's copy semantics allow the caller to; "NAME=" sets
-// an empty value here, where msvcrt would remove the variable.
-int _putenv(const char* entry) {
-  if (strchr(entry, '=') == nullptr || entry[0] == '=') {
-    errno = EINVAL;
-    return -1;
-  }
-  if (getenv("QN_TEST_REFUSE_PUTENV") != nullptr || !runtime_keep_entry(entry)) {
-    errno = ENOMEM;
-    return -1;
-  }
-  if (putenv(const_cast<char*>(entry)) != 0) {
-    --runtime_accepted_count;  // refused: the caller releases it
-    return -1;
-  }
-  return 0;
 }
 
 char* _getcwd(char* buffer, int size) { return getcwd(buffer, static_cast<size_t>(size)); }

@@ -5,7 +5,6 @@
 #include <direct.h>
 #include <io.h>
 #include <process.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 // Only the kernel and console calls are needed; the lean header halves the time a wrapper takes
 // to compile.
@@ -32,10 +31,10 @@ static HANDLE runtime_join_new_job() {
   if (job != nullptr && AssignProcessToJobObject(job, GetCurrentProcess())) return job;
   DWORD error = GetLastError();
   if (job != nullptr) CloseHandle(job);
-  debug_trace(__FILE__, __LINE__,
-              "(runtime_join_new_job) cannot join a job, the program will outlive a killed "
-              "wrapper: error %lu\n",
-              error);
+  debug_trace(
+      __FILE__, __LINE__,
+      "(runtime_join_new_job) cannot join a job, the program will outlive a killed wrapper: error %lu\n",
+      error);
   return nullptr;
 }
 
@@ -78,8 +77,6 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   if (contained) runtime_set_kill_on_close(job, false);
   return status;
 }
-
-int _putenv(const char* entry) { return ::_putenv(entry); }
 
 char* _getcwd(char* buffer, int size) { return ::_getcwd(buffer, size); }
 
