@@ -30,6 +30,21 @@ static void turn_backslashes_into_slashes(char* path) {
   }
 }
 
+// wrapper_dir, ".libs/" and file_name, each measured once, in one fresh block, with every
+// backslash turned into "/".
+static char* launch_path_in_libs(const char* wrapper_dir, const char* file_name) {
+  static const char libs[] = ".libs/";
+  size_t dir_length = strlen(wrapper_dir);
+  size_t libs_length = sizeof libs - 1;
+  size_t name_length = strlen(file_name);
+  char* path = static_cast<char*>(checked_alloc(dir_length + libs_length + name_length + 1));
+  memcpy(path, wrapper_dir, dir_length);
+  memcpy(path + dir_length, libs, libs_length);
+  memcpy(path + dir_length + libs_length, file_name, name_length + 1);
+  turn_backslashes_into_slashes(path);
+  return path;
+}
+
 // Splits the located wrapper path in place: it keeps the directory with its trailing separator
 // (or the bare drive prefix), and the file name comes back as a fresh string.
 static char* split_off_file_name(char* path) {
@@ -69,16 +84,8 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
 
   // Slot 0, the name the program receives, follows the wrapper's own file; the program started
   // is the configured target. Both lie in .libs beside the wrapper.
-  size_t libs_length = strlen(wrapper_dir) + strlen(".libs/");
-  newargz[0] = static_cast<char*>(checked_alloc(libs_length + strlen(wrapper_file) + 1));
-  strcpy(newargz[0], wrapper_dir);
-  strcat(newargz[0], ".libs/");
-  char* libs_dir = copy_string(newargz[0]);
-  strcat(newargz[0], wrapper_file);
-  char* qn_argv_zero = glue_strings(libs_dir, target_file, 1);
-  free(libs_dir);
-  turn_backslashes_into_slashes(newargz[0]);
-  turn_backslashes_into_slashes(qn_argv_zero);
+  newargz[0] = launch_path_in_libs(wrapper_dir, wrapper_file);
+  char* qn_argv_zero = launch_path_in_libs(wrapper_dir, target_file);
   free(target_file);
   free(wrapper_dir);
   free(wrapper_file);

@@ -25,7 +25,10 @@ static bool starts_with_option_prefix(const char* argument) {
   return strncmp(argument, option_prefix, strlen(option_prefix)) == 0;
 }
 
-int scan_wrapper_options(int argc, char** argv, char** newargz) {
+char** scan_wrapper_options(int argc, char** argv, int* forward_count) {
+  // Slot 0, the arguments that are not options (argc - 1 at most) and the terminator.
+  size_t slots = static_cast<size_t>(argc > 0 ? argc : 1) + 1;
+  char** newargz = static_cast<char**>(checked_alloc(slots * sizeof(char*)));
   int k = 0;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -39,5 +42,6 @@ int scan_wrapper_options(int argc, char** argv, char** newargz) {
     }
   }
   newargz[k + 1] = nullptr;
-  return k + 1;
+  *forward_count = k + 1;
+  return newargz;
 }

@@ -8,7 +8,7 @@ extern const char dump_script_option[];
 
 // Examines argv[1] to argv[argc - 1] in order. Turns tracing on for debug_option; for
 // dump_script_option writes the script to standard output and ends the run with status 0; ends it
-// through fatal_error for any other argument in the namespace. Copies every other argument into
-// newargz from slot 1 on, which must hold argc + 1 slots, and ends the list with null. Leaves slot
-// 0 alone. Yields forward_count, the number of slots before the null, slot 0 included.
-int scan_wrapper_options(int argc, char** argv, char** newargz);
+// through fatal_error for any other argument in the namespace. Yields newargz, a fresh vector of
+// argc + 1 slots that holds a copy of every other argument from slot 1 on and then null, with slot
+// 0 left unset; *forward_count becomes the number of slots before the null, slot 0 included.
+char** scan_wrapper_options(int argc, char** argv, int* forward_count);

@@ -1,0 +1,22 @@
+#include "launcher/entry.h"
+
+#include "launcher/build_config.h"
+#include "launcher/launch.h"
+#include "launcher/wrapper_options.h"
+#include "support/diagnostics.h"
+#include "support/memory.h"
+#include "support/string_helpers.h"
+
+int run_wrapper(int argc, char** argv) {
+  // A program started with an empty argument vector has no name, and then fails to find itself.
+  const char* started_as = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  program_name = copy_string(path_tail(started_as));
+
+  int forward_count = 0;
+  char** newargz = scan_wrapper_options(argc, argv, &forward_count);
+
+  debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
+  debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
+  debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
+  return run_target_program(started_as, newargz, forward_count);
+}

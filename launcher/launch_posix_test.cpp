@@ -1,0 +1,413 @@
+// Host only: whole runs of the wrapper, from its arguments to its status, with the report fixture
+// as the real program in .libs beside a stand-in for the wrapper's own file (any file with the
+// owner-execute bit). Each run is a death-test child, since it changes the environment and ends
+// with the wrapper's status.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "environment/test_process.h"
+#include "launcher/entry.h"
+#include "platform/runtime.h"
+#include "support/diagnostics.h"
+
+// The strings that live to the end of the run are never released, by design; a leak of any other
+// block still fails the run that made it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:scan_wrapper_options\nleak:launch_path_in_libs\nleak:quote_spawn_args\n";
+}
+
+// Says nothing of the suppressed blocks at exit, so that a run's standard error is its own.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Lines = std::vector<std::string>;
+
+// Every run puts these lists in front of PATH (test_build_config.cpp), the library list first.
+const char lists_in_front[] = "/qn/lib;/qn/exe/one;/qn/exe/two;";
+
+// One case's files below a root of its own: tree/.libs/demo_roster.exe is the report fixture,
+// and wrapper (a path below the root) stands in for the wrapper.
+class LaunchTree {
+ public:
+  explicit LaunchTree(const char* wrapper)
+      : root_(fs::weakly_canonical(fs::absolute(test_scratch_name("root")))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "tree" / ".libs");
+    fs::create_directories(root_ / "nolibs");
+    fs::copy_file(QN_REPORT_PROGRAM, root_ / "tree" / ".libs" / "demo_roster.exe");
+    write_test_file(root_ / wrapper, true);
+  }
+  ~LaunchTree() { fs::remove_all(root_); }
+  LaunchTree(const LaunchTree&) = delete;
+  LaunchTree& operator=(const LaunchTree&) = delete;
+
+  std::string root() const { return root_.string(); }
+  // A path below the root.
+  std::string below(const std::string& path) const { return root() + "/" + path; }
+  // PATH as the caller leaves it: a directory that does not exist, then the tree, then two ";".
+  std::string caller_path() const { return "/qn/caller/bin;" + below("tree") + ";;"; }
+  // What the program sees in PATH.
+  std::string program_path() const {
+    return lists_in_front + caller_path().substr(0, caller_path().size() - 2);
+  }
+  std::string report_file() const { return below("report"); }
+
+ private:
+  fs::path root_;
+};
+
+// The child: the caller's environment, then the wrapper's whole run, which ends it with the
+// wrapper's status.
+[[noreturn]] void run_as_wrapper(const LaunchTree& tree, const std::string& started_as,
+                                 const Lines& args, const char* exit_code) {
+  put_test_variable("PATH", tree.caller_path().c_str());
+  put_test_variable("BIN_SH", nullptr);
+  put_test_variable("DUALCASE", nullptr);
+  put_test_variable("REPORT_FILE", tree.report_file().c_str());
+  put_test_variable("REPORT_EXIT", exit_code);
+  std::vector<std::string> strings{started_as};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& text : strings) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  debug_enabled = 0;  // only the wrapper's own option turns it on
+  int status = run_wrapper(static_cast<int>(strings.size()), argv.data());
+  exit(status);
+}
+
+// The messages of a run under name: the "NAME:FILE:LINE: " prefix goes from every line that
+// carries it, and any other line (a sanitizer's report) stays whole.
+Lines messages_under(const std::string& name, const Lines& lines) {
+  Lines messages;
+  for (const std::string& line : lines) {
+    size_t end = line.rfind(name + ":", 0) == 0 ? line.find(": ", name.size() + 1) : line.npos;
+    messages.push_back(end == line.npos ? line : line.substr(end + 2));
+  }
+  return messages;
+}
+
+std::string from_hex(const std::string& hex) {
+  std::string text;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return text;
+}
+
+// The report fixture's lines with their strings decoded: "argv 0 /r/tree/.libs/demo_roster.exe".
+Lines decoded_report(const std::string& path) {
+  Lines report;
+  std::ifstream file(path, std::ios::binary);
+  for (std::string line; std::getline(file, line);) {
+    size_t space = line.rfind(' ');
+    std::string key = line.substr(0, space), value = line.substr(space + 1);
+    if (key != "argc" && value != "unset") value = from_hex(value);
+    report.push_back(key + " " + value);
+  }
+  return report;
+}
+
+// What the report fixture writes when it was started from the tree's .libs with argv.
+Lines expected_report(const LaunchTree& tree, const Lines& argv) {
+  Lines report{"argc " + std::to_string(argv.size())};
+  for (size_t i = 0; i < argv.size(); ++i) {
+    report.push_back("argv " + std::to_string(i) + " " + argv[i]);
+  }
+  report.push_back("module " + tree.below("tree/.libs/demo_roster.exe"));
+  report.push_back("env PATH " + tree.program_path());
+  report.push_back("env BIN_SH xpg4");
+  report.push_back("env DUALCASE 1");
+  report.push_back("cwd " + current_directory());
+  return report;
+}
+
+struct LaunchCase {
+  const char* label;
+  const char* wrapper;     // the stand-in for the wrapper's file, below the root
+  const char* started_as;  // argv[0]: below the root, or as it stands when it is a bare name
+  Lines args;              // argv[1] on
+  const char* exit_code;   // the program's, as REPORT_EXIT; null: it ends normally
+  int status;
+  const char* slot_zero;  // what the program receives as its name, below the root
+};
+
+const LaunchCase launch_cases[] = {
+    {"StartedByItsPath",
+     "tree/demo_roster.exe",
+     "tree/demo_roster.exe",
+     {"x", "a b", "", "q\"uo\\te\\", "--QN-DEBUG"},
+     nullptr,
+     0,
+     "tree/.libs/demo_roster.exe"},
+    {"FoundThroughPath",
+     "tree/demo_roster.exe",
+     "demo_roster.exe",
+     {"x"},
+     nullptr,
+     0,
+     "tree/.libs/demo_roster.exe"},
+    {"UnderAnotherName",
+     "tree/other.exe",
+     "tree/other.exe",
+     {},
+     nullptr,
+     0,
+     "tree/.libs/other.exe"},
+    {"EndingCaseCounts",
+     "tree/DEMO_ROSTER.EXE",
+     "tree/DEMO_ROSTER.EXE",
+     {},
+     nullptr,
+     0,
+     "tree/.libs/DEMO_ROSTER.EXE.exe"},
+    {"OneEndingComesOff",
+     "tree/demo_roster.exe.exe",
+     "tree/demo_roster.exe.exe",
+     {},
+     nullptr,
+     0,
+     "tree/.libs/demo_roster.exe.exe"},
+    {"WithoutEnding",
+     "tree/demo_roster",
+     "tree/demo_roster",
+     {},
+     nullptr,
+     0,
+     "tree/.libs/demo_roster.exe"},
+    // On the host a backslash is part of a file name, so this file sits beside the tree; the
+    // wrapper takes it for a separator and turns it into "/".
+    {"BackslashBeforeItsName",
+     "tree\\demo_roster.exe",
+     "tree\\demo_roster.exe",
+     {"y"},
+     nullptr,
+     0,
+     "tree/.libs/demo_roster.exe"},
+    {"ProgramStatusPassesThrough",
+     "tree/demo_roster.exe",
+     "tree/demo_roster.exe",
+     {},
+     "3",
+     3,
+     "tree/.libs/demo_roster.exe"},
+    {"LargestStatus",
+     "tree/demo_roster.exe",
+     "tree/demo_roster.exe",
+     {},
+     "255",
+     255,
+     "tree/.libs/demo_roster.exe"},
+};
+
+void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.label; }
+
+std::string started_as_path(const LaunchTree& tree, const std::string& started_as) {
+  return started_as.find_first_of("/\\") == started_as.npos ? started_as : tree.below(started_as);
+}
+
+// The last component of a path, after its last "/" or "\\": the name in every message.
+std::string last_component(const std::string& path) {
+  return path.substr(path.find_last_of("/\\") + 1);
+}
+
+class LaunchDeathTest : public testing::TestWithParam<LaunchCase> {};
+
+// Traced and untraced, the program gets the same; the trace ends with what was started.
+TEST_P(LaunchDeathTest, StartsTheProgramInLibsBesideTheWrapper) {
+  const LaunchCase& c = GetParam();
+  LaunchTree tree(c.wrapper);
+  std::string started_as = started_as_path(tree, c.started_as);
+  std::string program_name = last_component(c.wrapper);
+  for (bool traced : {false, true}) {
+    SCOPED_TRACE(traced ? "traced" : "untraced");
+    Lines args = c.args;
+    if (traced)
+      args.insert(args.begin() + static_cast<std::ptrdiff_t>(args.size() / 2), "--qn-debug");
+    std::string trace_file = test_scratch_name("trace");
+    EXPECT_EXIT(
+        run_traced_child(trace_file, [&] { run_as_wrapper(tree, started_as, args, c.exit_code); }),
+        testing::ExitedWithCode(c.status), "");
+    Lines messages = messages_under(program_name, take_child_trace(trace_file));
+
+    Lines received{tree.below(c.slot_zero)};
+    received.insert(received.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, received));
+    fs::remove(tree.report_file());
+
+    Lines launch_lines{"(main) qn_argv_zero: " + tree.below("tree/.libs/demo_roster.exe")};
+    for (size_t i = 0; i < received.size(); ++i) {
+      launch_lines.push_back("(main) newargz[" + std::to_string(i) + "]: " + received[i]);
+    }
+    if (!traced) {
+      EXPECT_EQ(messages, Lines{});
+      continue;
+    }
+    ASSERT_GE(messages.size(), launch_lines.size());
+    EXPECT_EQ(
+        Lines(messages.end() - static_cast<std::ptrdiff_t>(launch_lines.size()), messages.end()),
+        launch_lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LaunchDeathTest, testing::ValuesIn(launch_cases),
+                         [](const testing::TestParamInfo<LaunchCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+// Every step of a traced run, in order, for a wrapper found through the second PATH entry.
+TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
+  LaunchTree tree("tree/demo_roster.exe");
+  std::string trace_file = test_scratch_name("trace");
+  EXPECT_EXIT(
+      run_traced_child(trace_file,
+                       [&] {
+                         run_as_wrapper(tree, "demo_roster.exe", {"--qn-debug", "x", "y"}, nullptr);
+                       }),
+      testing::ExitedWithCode(0), "");
+  std::string found = tree.below("tree/demo_roster.exe");
+  std::string program = tree.below("tree/.libs/demo_roster.exe");
+  std::string exe_path = "/qn/exe/one;/qn/exe/two;/qn/caller/bin;" + tree.below("tree");
+  EXPECT_EQ(messages_under("demo_roster.exe", take_child_trace(trace_file)),
+            (Lines{
+                "quarnel wrapper (test build) 0.0",
+                "(main) argv[0]: demo_roster.exe",
+                "(main) program_name: demo_roster.exe",
+                "(find_executable): demo_roster.exe",
+                "(check_executable): /qn/caller/bin/demo_roster.exe",
+                "(check_executable): " + found,
+                "(main) found exe (before symlink chase) at: " + found,
+                "(main) found exe (after symlink chase) at: " + found,
+                "(main) quarnel target name: demo_roster.exe",
+                "(qn_setenv) setting 'BIN_SH' to 'xpg4'",
+                "(qn_setenv) setting 'DUALCASE' to '1'",
+                "(qn_update_exe_path) modifying 'PATH' by prepending '/qn/exe/one;/qn/exe/two;'",
+                "(qn_setenv) setting 'PATH' to '" + exe_path + "'",
+                "(qn_update_lib_path) modifying 'PATH' by prepending '/qn/lib;'",
+                "(qn_setenv) setting 'PATH' to '/qn/lib;" + exe_path + "'",
+                "(main) qn_argv_zero: " + program,
+                "(main) newargz[0]: " + program,
+                "(main) newargz[1]: x",
+                "(main) newargz[2]: y",
+            }));
+  EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
+}
+
+// The stand-in joins the strings with blanks and reads the line back as the program's start-up
+// would, unquoted as they are here. A line of one-byte arguments holds the most arguments a line
+// of its length can.
+TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) {
+  const struct {
+    Lines argv;
+    Lines received;
+  } cases[] = {
+      {{"r"}, {"r"}},
+      {{"r", "a", "b"}, {"r", "a", "b"}},
+      {{"r", "a", "b", "c"}, {"r", "a", "b", "c"}},
+      {{"r", "\"a b\"", "\"\"", "x\"\""}, {"r", "a b", "", "x"}},
+      {{"r", "a\\\\\\\"b", "c\\\\d", "e\\\\\"f g\""}, {"r", "a\\\"b", "c\\\\d", "e\\f g"}},
+      {{"r", "  a\t", "", "b"}, {"r", "a", "b"}},
+  };
+  std::string report_file = fs::absolute(test_scratch_name("report")).string();
+  ScopedVariable report("REPORT_FILE", report_file.c_str());
+  for (const auto& c : cases) {
+    std::vector<const char*> argv;
+    for (const std::string& text : c.argv) argv.push_back(text.c_str());
+    argv.push_back(nullptr);
+    EXPECT_EQ(platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data()), 0);
+    Lines expected{"argc " + std::to_string(c.received.size())};
+    for (size_t i = 0; i < c.received.size(); ++i) {
+      expected.push_back("argv " + std::to_string(i) + " " + c.received[i]);
+    }
+    Lines received = decoded_report(report_file);
+    received.resize(std::min(received.size(), expected.size()));
+    EXPECT_EQ(received, expected);
+    fs::remove(report_file);
+  }
+}
+
+// A run that ends before the program starts, or because it cannot.
+struct FailureCase {
+  const char* label;
+  const char* wrapper;
+  const char* started_as;
+  Lines args;
+  int status;
+  // Every message when untraced, else the last ones; "@" stands for the root and "%" for the
+  // current directory.
+  Lines messages;
+};
+
+const FailureCase failure_cases[] = {
+    // Only a file named exactly as given counts: tree/demo_roster.exe does not.
+    {"CannotFindItself",
+     "tree/demo_roster.exe",
+     "demo_roster",
+     {},
+     1,
+     {"FATAL: couldn't find demo_roster."}},
+    {"CannotFindItsPath",
+     "tree/demo_roster.exe",
+     "tree/missing.exe",
+     {"--qn-debug"},
+     1,
+     {"(check_executable): @/tree/missing.exe", "(check_executable): %/@/tree/missing.exe",
+      "FATAL: couldn't find @/tree/missing.exe."}},
+    {"NoLibsBesideIt",
+     "nolibs/demo_roster.exe",
+     "nolibs/demo_roster.exe",
+     {"--qn-debug", "x"},
+     127,
+     {"(main) newargz[1]: x",
+      "(main) failed to launch target \"@/nolibs/.libs/demo_roster.exe\": No such file or "
+      "directory"}},
+    {"NoLibsUntracedIsSilent", "nolibs/demo_roster.exe", "nolibs/demo_roster.exe", {"x"}, 127, {}},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+std::string with_places(const LaunchTree& tree, const std::string& text) {
+  std::string filled;
+  for (char c : text) {
+    filled += c == '@' ? tree.root() : c == '%' ? current_directory() : std::string(1, c);
+  }
+  return filled;
+}
+
+class LaunchFailureDeathTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(LaunchFailureDeathTest, EndsWithoutTheProgram) {
+  const FailureCase& c = GetParam();
+  LaunchTree tree(c.wrapper);
+  std::string started_as = started_as_path(tree, c.started_as);
+  std::string trace_file = test_scratch_name("trace");
+  EXPECT_EXIT(
+      run_traced_child(trace_file, [&] { run_as_wrapper(tree, started_as, c.args, nullptr); }),
+      testing::ExitedWithCode(c.status), "");
+  Lines messages = messages_under(last_component(started_as), take_child_trace(trace_file));
+  Lines expected;
+  for (const std::string& message : c.messages) expected.push_back(with_places(tree, message));
+  bool traced = std::find(c.args.begin(), c.args.end(), "--qn-debug") != c.args.end();
+  if (traced && messages.size() > expected.size()) {
+    messages.erase(messages.begin(), messages.end() - static_cast<std::ptrdiff_t>(expected.size()));
+  }
+  EXPECT_EQ(messages, expected);
+  EXPECT_FALSE(fs::exists(tree.report_file())) << "the program ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LaunchFailureDeathTest, testing::ValuesIn(failure_cases),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+}  // namespace
