@@ -2,8 +2,9 @@
 //
 // On Windows each is msvcrt's call of the same name (runtime_windows.cpp). runtime_posix.cpp
 // stands in for them on the host, so that the same code can be unit-tested, sanitized and fuzzed
-// there. The build picks one of the two files; nothing else in the tree knows which system it
-// runs on.
+// there. The build picks one of the two; nothing else in the tree knows which system it runs on.
+// On both, _putenv has a file of its own (runtime_*_putenv.cpp), so that a test can link a
+// _putenv of its own in its place.
 #pragma once
 
 #include <stddef.h>
