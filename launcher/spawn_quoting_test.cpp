@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/spawn_quoting_testing.h"
+#include "tests/support/command_lines.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's own query; g++ ships the library but not the header that declares it.

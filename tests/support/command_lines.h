@@ -1,6 +1,6 @@
-// Test support for the spawn quoting: the child's reading of its command line, written from the
-// runtime's documented rules, and random argument vectors that lean towards the bytes those rules
-// care about.
+// The child's side of the spawn quoting, for its tests, the round trip and the fuzzer: the child's
+// reading of its command line, written from the runtime's documented rules, and random argument
+// vectors that lean towards the bytes those rules care about.
 #pragma once
 
 #include <stdint.h>
@@ -29,6 +29,10 @@ void free_quoted_vector(const char** quoted, const char* const* argv);
 // Up to max_length bytes from 0x01 to 0xFF, about half of them double quotes, backslashes (often
 // in runs), blanks, tabs and line feeds; empty about one time in eight.
 std::string random_argument(std::mt19937& random, size_t max_length);
+
+// A random argument that could be the path of a program, as slot 0 always is: no double quote
+// (no file name holds one) and no backslash at the end.
+std::string random_program_name(std::mt19937& random, size_t max_length);
 
 // One to max_count random arguments.
 ArgumentVector random_argument_vector(std::mt19937& random, size_t max_count, size_t max_length);
