@@ -67,6 +67,29 @@ TEST_F(SpawnRoundTrip, EdgeCasesAndEveryByteArriveIntact) {
                     "fixed vector");
 }
 
+// Where msvcrt reads a form apart from the reference reader (command_lines.h), the quoting must
+// never write that form; each case would arrive changed under msvcrt if it did.
+TEST_F(SpawnRoundTrip, FormsThatMsvcrtReadsApartNeverArise) {
+  struct Case {
+    const char* what;
+    ArgumentVector argv;
+  };
+  const Case cases[] = {
+      // Quotes side by side in arguments with blanks: were a pair ever written as "" inside the
+      // surrounding quotes, msvcrt would read it as one quote, the reference reader as none.
+      {"doubled quotes in arguments with blanks",
+       {"report", "say \"\"hi\"\" now", "a \"\" b", " \"\"", "\"\" ", "\"\"\"\" \"\""}},
+      // msvcrt on Windows reads a program name by quotes alone: were backslashes ever written
+      // before a quote in one (an escape, or doubled before a closing quote), all of them would
+      // stay. Wine's msvcrt reads the name as any other argument, so only Windows can tell.
+      {"a program name with blanks and backslashes",
+       {"C:\\dir with blanks\\.libs\\demo roster.exe", "x"}},
+      {"a program name of a share with blanks", {"\\\\server\\share name\\.libs\\prog.exe"}},
+      {"a program name ending in a backslash, without blanks", {"Z:\\build\\.libs\\", "x\\"}},
+  };
+  for (const Case& c : cases) expect_round_trip(c.argv, c.what);
+}
+
 TEST_F(SpawnRoundTrip, EveryRandomVectorArrivesIntact) {
   const unsigned seed = chosen_seed();
   std::mt19937 random(seed);
