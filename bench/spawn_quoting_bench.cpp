@@ -3,12 +3,12 @@
 // must stay about the same across the three sizes of each kind, and the fitted complexity is O(N)
 // with a small RMS.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "launcher/spawn_quoting.h"
+#include "tests/support/command_lines.h"
 
 namespace {
 
@@ -43,10 +43,7 @@ std::vector<std::string> make_arguments(size_t total, size_t argument_length, Ma
 void quote_and_release(const std::vector<const char*>& argv) {
   const char** quoted = quote_spawn_args(argv.data());
   benchmark::DoNotOptimize(quoted);
-  for (size_t i = 0; quoted[i] != nullptr; ++i) {
-    if (quoted[i] != argv[i]) free(const_cast<char*>(quoted[i]));
-  }
-  free(quoted);
+  free_quoted_vector(quoted, argv.data());
 }
 
 void run_quoting(benchmark::State& state, const std::vector<std::string>& arguments) {

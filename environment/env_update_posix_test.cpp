@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "environment/env_update.h"
-#include "environment/test_process.h"
+#include "tests/support/test_process.h"
 #include "platform/runtime.h"
 
 int platform::_putenv(const char*) {

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "environment/test_process.h"
 #include "launcher/entry.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
+#include "tests/support/report_reader.h"
+#include "tests/support/test_process.h"
 
 // The strings that live to the end of the run are never released, by design; a leak of any other
 // block still fails the run that made it.
@@ -97,25 +97,22 @@ Lines messages_under(const std::string& name, const Lines& lines) {
   return messages;
 }
 
-std::string from_hex(const std::string& hex) {
-  std::string text;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return text;
-}
-
-// The report fixture's lines with their strings decoded: "argv 0 /r/tree/.libs/demo_roster.exe".
+// The report fixture's lines with their strings decoded: "argv 0 /r/tree/.libs/demo_roster.exe";
+// none when it wrote no report.
 Lines decoded_report(const std::string& path) {
-  Lines report;
-  std::ifstream file(path, std::ios::binary);
-  for (std::string line; std::getline(file, line);) {
-    size_t space = line.rfind(' ');
-    std::string key = line.substr(0, space), value = line.substr(space + 1);
-    if (key != "argc" && value != "unset") value = from_hex(value);
-    report.push_back(key + " " + value);
+  Report report = read_report(path);
+  if (!report.written) return {};
+  EXPECT_EQ(report.problem, "") << path;
+  Lines lines{"argc " + std::to_string(report.argv.size())};
+  for (size_t i = 0; i < report.argv.size(); ++i) {
+    lines.push_back("argv " + std::to_string(i) + " " + report.argv[i]);
   }
-  return report;
+  lines.push_back("module " + report.module);
+  for (const char* name : {"PATH", "BIN_SH", "DUALCASE"}) {
+    lines.push_back(std::string("env ") + name + " " + report.env[name].value_or("unset"));
+  }
+  lines.push_back("cwd " + report.cwd);
+  return lines;
 }
 
 // What the report fixture writes when it was started from the tree's .libs with argv.

@@ -8,7 +8,7 @@
 #include <string.h>
 
 #include "launcher/spawn_quoting.h"
-#include "launcher/spawn_quoting_testing.h"
+#include "tests/support/command_lines.h"
 
 namespace {
 

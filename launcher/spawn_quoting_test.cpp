@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/spawn_quoting_testing.h"
+#include "tests/support/command_lines.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // AddressSanitizer's own query; g++ ships the library but not the header that declares it.
@@ -155,9 +155,25 @@ TEST(SplitCommandLine, ReadsLinesByTheRuntimeRules) {
       {"a\\b\\\\ c\\", {"a\\b\\\\", "c\\"}},  // backslashes before anything else stay as they are
       {"\\\"", {"\""}},
       {"a\nb", {"a\nb"}},  // only blanks and tabs separate
+      // Read apart from msvcrt on purpose (command_lines.h).
+      {"\"a\"\"b c\"", {"ab c"}},                 // msvcrt: a"b c
+      {"\"C:\\a b\\\\\" x", {"C:\\a b\\", "x"}},  // as argv[0], Windows' msvcrt: C:\a b\\ and x
   };
   for (const SplitCase& c : cases) {
     EXPECT_EQ(split_command_line(c.line), c.arguments) << "line: " << c.line;
+  }
+}
+
+// msvcrt on Windows reads the program name by quotes alone (command_lines.h), so in slot 0 the
+// quoting must never write a backslash before a double quote for any path a program can have.
+TEST(QuoteSpawnArgs, WritesNoBackslashBeforeAQuoteIntoAProgramName) {
+  std::mt19937 random(11);
+  for (int n = 0; n < 20000; ++n) {
+    const std::string name = random_program_name(random, 40);
+    const char* argv[] = {name.c_str(), nullptr};
+    const char** quoted = quote_spawn_args(argv);
+    ASSERT_EQ(strstr(quoted[0], "\\\""), nullptr) << describe_bytes({name});
+    free_quoted_vector(quoted, argv);
   }
 }
 

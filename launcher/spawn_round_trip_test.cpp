@@ -1,93 +1,61 @@
-// The quoted vector through the real spawn call and the real start-up of a child program: what the
-// argv_report fixture receives must be the vector that was quoted, byte for byte.
+// The quoted vector through the seam's real spawn call and the real start-up of a child program:
+// what the report fixture receives must be the vector that was quoted, byte for byte. Under Wine
+// the child's msvcrt splits the command line; on the host the stand-in's reading does, so both
+// readers answer to the same cases.
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <fstream>
+#include <filesystem>
 #include <random>
 #include <string>
 
-
 #include "launcher/spawn_quoting.h"
-#include "launcher/spawn_quoting_testing.h"
-#include "platform/runtime.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/report_reader.h"
+#include "tests/support/start_retry.h"
+#include "tests/support/test_process.h"
 
 namespace {
 
-// CTest starts this program in the fixture's directory.
-const char kReportProgram[] = QN_ARGV_REPORT_PROGRAM;
-const char kReportFile[] = "spawn_round_trip.report";
+const char kReportProgram[] = QN_REPORT_PROGRAM;
 
 // Each vector costs one process start, a few milliseconds under Wine.
 const int kRandomVectorCount = 600;
 
-bool decode_hex_line(const std::string& line, std::string& bytes) {
-  if (line.size() % 2 != 0) return false;
-  for (size_t at = 0; at < line.size(); at += 2) {
-    char* end = nullptr;
-    std::string pair = line.substr(at, 2);
-    long byte = strtol(pair.c_str(), &end, 16);
-    if (*end != '\0') return false;
-    bytes += static_cast<char>(byte);
+class SpawnRoundTrip : public testing::Test {
+ protected:
+  // Quotes sent, starts the fixture with it and compares what arrived.
+  void expect_round_trip(const ArgumentVector& sent, const std::string& context) {
+    std::filesystem::remove(report_file_);
+    std::vector<const char*> argv = pointer_vector(sent);
+    const char** quoted = quote_spawn_args(argv.data());
+    ArgumentVector quoted_strings(quoted, quoted + sent.size());
+    intptr_t status = spawn_contained_and_wait_retrying(
+        kReportProgram, quoted, [&] { return std::filesystem::exists(report_file_); });
+    int error = errno;
+    free_quoted_vector(quoted, argv.data());
+    ASSERT_EQ(status, 0) << context << ": starting " << kReportProgram << ": " << strerror(error);
+    Report received = read_report(report_file_);
+    ASSERT_TRUE(received.written) << context << ": the fixture wrote no " << report_file_;
+    ASSERT_EQ(received.problem, "") << context;
+    ASSERT_EQ(received.argv, sent) << context << "\n    sent: " << describe_bytes(sent)
+                                   << "\n  quoted: " << describe_bytes(quoted_strings)
+                                   << "\nreceived: " << describe_bytes(received.argv);
   }
-  return true;
-}
 
-testing::AssertionResult read_report(ArgumentVector& received) {
-  std::ifstream report(kReportFile, std::ios::binary);
-  if (!report) return testing::AssertionFailure() << "the fixture wrote no " << kReportFile;
-  std::string line;
-  while (std::getline(report, line)) {
-    received.emplace_back();
-    if (!decode_hex_line(line, received.back())) {
-      return testing::AssertionFailure() << "bad report line: " << line;
-    }
-  }
-  return testing::AssertionSuccess();
-}
+  void TearDown() override { std::filesystem::remove(report_file_); }
 
-// Quotes sent, starts the fixture with it and compares what arrived.
-void expect_round_trip(const ArgumentVector& sent, const std::string& context) {
-  remove(kReportFile);
-  std::vector<const char*> argv = pointer_vector(sent);
-  const char** quoted = quote_spawn_args(argv.data());
-  intptr_t status = platform::spawn_contained_and_wait(kReportProgram, quoted);
-  ASSERT_EQ(status, 0) << context << ": starting " << kReportProgram << ": " << strerror(errno);
-  ArgumentVector received;
-  ASSERT_TRUE(read_report(received)) << context;
-  ArgumentVector quoted_strings(quoted, quoted + sent.size());
-  free_quoted_vector(quoted, argv.data());
-  ASSERT_EQ(received, sent) << context << "\n    sent: " << describe_bytes(sent)
-                            << "\n  quoted: " << describe_bytes(quoted_strings)
-                            << "\nreceived: " << describe_bytes(received);
-}
-
-// Slot 0 stands for the program's path, which never holds a double quote (no file name can) and
-// never ends in a separator. Some runtimes read the program name by simpler rules than the other
-// arguments, where only quotes count, and such names come through those rules unchanged as well.
-std::string random_program_name(std::mt19937& random) {
-  std::string name = random_argument(random, 24);
-  std::erase(name, '"');
-  while (!name.empty() && name.back() == '\\') name.pop_back();
-  return name;
-}
+  // One file per test: the host runs the tests side by side in one directory.
+  const std::string report_file_ = test_scratch_name("report");
+  ScopedVariable report_setting_{"REPORT_FILE", report_file_.c_str()};
+};
 
 unsigned chosen_seed() {
   const char* text = getenv("QN_SPAWN_SEED");
   return text != nullptr ? static_cast<unsigned>(strtoul(text, nullptr, 0)) : 20261222u;
 }
-
-class SpawnRoundTrip : public testing::Test {
- protected:
-  void SetUp() override {
-    static const char setting[] = "QN_ARGV_REPORT=spawn_round_trip.report";
-    ASSERT_EQ(platform::_putenv(setting), 0);
-  }
-  void TearDown() override { remove(kReportFile); }
-};
 
 // Bytes from 0x80 on pass through the ANSI code page on their way to the child; each of them
 // must come back as it went.
@@ -99,12 +67,35 @@ TEST_F(SpawnRoundTrip, EdgeCasesAndEveryByteArriveIntact) {
                     "fixed vector");
 }
 
+// Where msvcrt reads a form apart from the reference reader (command_lines.h), the quoting must
+// never write that form; each case would arrive changed under msvcrt if it did.
+TEST_F(SpawnRoundTrip, FormsThatMsvcrtReadsApartNeverArise) {
+  struct Case {
+    const char* what;
+    ArgumentVector argv;
+  };
+  const Case cases[] = {
+      // Quotes side by side in arguments with blanks: were a pair ever written as "" inside the
+      // surrounding quotes, msvcrt would read it as one quote, the reference reader as none.
+      {"doubled quotes in arguments with blanks",
+       {"report", "say \"\"hi\"\" now", "a \"\" b", " \"\"", "\"\" ", "\"\"\"\" \"\""}},
+      // msvcrt on Windows reads a program name by quotes alone: were backslashes ever written
+      // before a quote in one (an escape, or doubled before a closing quote), all of them would
+      // stay. Wine's msvcrt reads the name as any other argument, so only Windows can tell.
+      {"a program name with blanks and backslashes",
+       {"C:\\dir with blanks\\.libs\\demo roster.exe", "x"}},
+      {"a program name of a share with blanks", {"\\\\server\\share name\\.libs\\prog.exe"}},
+      {"a program name ending in a backslash, without blanks", {"Z:\\build\\.libs\\", "x\\"}},
+  };
+  for (const Case& c : cases) expect_round_trip(c.argv, c.what);
+}
+
 TEST_F(SpawnRoundTrip, EveryRandomVectorArrivesIntact) {
   const unsigned seed = chosen_seed();
   std::mt19937 random(seed);
   for (int n = 0; n < kRandomVectorCount; ++n) {
     ArgumentVector sent = random_argument_vector(random, 6, 24);
-    sent.insert(sent.begin(), random_program_name(random));
+    sent.insert(sent.begin(), random_program_name(random, 24));
     expect_round_trip(
         sent, "seed " + std::to_string(seed) + " (QN_SPAWN_SEED), vector " + std::to_string(n));
     if (HasFatalFailure()) return;

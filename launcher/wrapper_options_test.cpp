@@ -5,14 +5,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "environment/test_process.h"
 #include "launcher/test_build_config.h"
 #include "support/diagnostics.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_process.h"
 
 namespace {
 
@@ -140,13 +139,9 @@ void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.label; }
 
 // The whole content of a file the child wrote, which is removed afterwards.
 std::string take_file_text(const std::string& path) {
-  std::stringstream text;
-  {
-    std::ifstream file(path, std::ios::binary);
-    text << file.rdbuf();
-  }
+  std::string text = read_file(path);
   std::filesystem::remove(path);
-  return text.str();
+  return text;
 }
 
 class ScanWrapperOptionsDeathTest : public testing::TestWithParam<EndingCase> {};

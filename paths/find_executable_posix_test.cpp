@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "environment/test_process.h"
 #include "paths/find_executable.h"
+#include "tests/support/test_process.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "environment/test_process.h"
+#include "tests/support/test_process.h"
 
 namespace {
 

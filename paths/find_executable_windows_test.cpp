@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "environment/test_process.h"
 #include "paths/find_executable.h"
+#include "tests/support/test_process.h"
 
 namespace {
 

@@ -8,20 +8,17 @@
 //   tree/other.exe, tree/demo_roster.exe.exe   copies of the wrapper beside the same .libs
 //   tree with blanks/...               the same, made for a directory whose path holds blanks
 //   nolibs/demo_roster.exe             a copy of the wrapper with no .libs beside it
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
-#include <map>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "tests/fixtures/start_program.h"
+#include "tests/support/report_reader.h"
+#include "tests/support/start_program.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -51,50 +48,6 @@ std::string path_prefix(const std::string& build_dir) {
   return libs + ";" + libs + ";Z:\\usr\\local\\lib;Z:\\usr\\local\\bin";
 }
 
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string from_hex(const std::string& hex) {
-  std::string text;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-    text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return text;
-}
-
-// What the report fixture wrote down (see report.cpp).
-struct Report {
-  bool written = false;
-  std::vector<std::string> argv;
-  std::string module;
-  std::map<std::string, std::optional<std::string>> env;
-};
-
-Report parse_report(const std::string& text) {
-  Report report;
-  report.written = !text.empty();
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string key, name, value;
-    fields >> key;
-    if (key == "argv") {
-      fields >> name >> value;
-      report.argv.push_back(from_hex(value));
-    } else if (key == "module") {
-      fields >> value;
-      report.module = from_hex(value);
-    } else if (key == "env") {
-      fields >> name >> value;
-      report.env[name] = value == "unset" ? std::nullopt : std::optional(from_hex(value));
-    }
-  }
-  return report;
-}
-
 struct Outcome {
   uint32_t exit_code = 0xdeadbeef;
   Report report;
@@ -118,7 +71,8 @@ Outcome run(StartRequest request) {
     return outcome;
   }
   outcome.exit_code = started.exit_code;
-  outcome.report = parse_report(read_file(report_file));
+  outcome.report = read_report(report_file);
+  EXPECT_EQ(outcome.report.problem, "");
   outcome.out = read_file(request.stdout_file);
   outcome.err = read_file(request.stderr_file);
   return outcome;
@@ -197,8 +151,8 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
        "Z:\\nowhere;" + tree, tree_slot + "demo_roster.exe", program},
       {"bare name through the current directory", wrapper, "demo_roster.exe", tree,
        PathSetting::set, "Z:\\nowhere", tree_slot + "demo_roster.exe", program},
-      {"upper case: the .exe test counts letter case", wrapper, tree + "\\DEMO_ROSTER.EXE",
-       scratch, PathSetting::inherit, "", tree_slot + "DEMO_ROSTER.EXE.exe", program},
+      {"upper case: the .exe test counts letter case", wrapper, tree + "\\DEMO_ROSTER.EXE", scratch,
+       PathSetting::inherit, "", tree_slot + "DEMO_ROSTER.EXE.exe", program},
       {"two endings: one comes off, one goes on", tree + "\\demo_roster.exe.exe",
        tree + "\\demo_roster.exe.exe", scratch, PathSetting::inherit, "",
        tree_slot + "demo_roster.exe.exe", program},
@@ -242,8 +196,7 @@ TEST(ProgramArguments, ArriveUnchangedAndInOrder) {
   const std::vector<std::vector<std::string>> vectors = {
       {},
       {"", " ", "a b", "tab\there", "say\"hi", "\"", "a\\b", "dir\\", "a b\\", "x\\\\\"y z",
-       "\\\\server\\share\\", "--QN-DEBUG", "-qn-debug", "x --qn-y", "*.exe", "%PATH%",
-       "\x7f\xe9"},
+       "\\\\server\\share\\", "--QN-DEBUG", "-qn-debug", "x --qn-y", "*.exe", "%PATH%", "\x7f\xe9"},
   };
   for (const auto& args : vectors) {
     SCOPED_TRACE(testing::PrintToString(args));
@@ -293,9 +246,12 @@ TEST(ExitStatus, TheProgramsCodePassesThroughWhole) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {"0", 0},           {"3", 3},
-      {"255", 255},       {"256", 256},
-      {"65535", 65535},   {"0x12345678", 0x12345678},
+      {"0", 0},
+      {"3", 3},
+      {"255", 255},
+      {"256", 256},
+      {"65535", 65535},
+      {"0x12345678", 0x12345678},
       {"0x80000000", 0x80000000u},
       {"-1", all_bits_set_becomes},
   };

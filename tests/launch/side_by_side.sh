@@ -14,41 +14,27 @@
 #   REPORT_HOST  the report fixture built for this machine
 #   SCRATCH      a directory this script may fill
 set -uo pipefail
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
 
 wine=$1 start_as=$2 tree=$3 report_host=$4 scratch=$5
 dash=$(command -v dash) || { echo "dash is not installed" >&2; exit 1; }
-failures=0
 
-fail() {
-  echo "FAIL [$scenario]: $*" >&2
-  failures=$((failures + 1))
+# What start_as wrote to standard output in FILE, less the lines in which it said that it made a
+# start again; those go to the test's output.
+start_as_output() {
+  local retried='^retrying a start that did not happen: '
+  tr -d '\r' <"$1" | grep -E "$retried" >&2
+  tr -d '\r' <"$1" | grep -v -E "$retried"
 }
-
-# The Windows form under Wine of an absolute POSIX path.
-windows_path() {
-  local path=${1//\//\\}
-  printf 'Z:%s' "$path"
-}
-
-to_hex() { printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n'; }
-from_hex() { printf '%b' "$(printf '%s' "$1" | sed 's/../\\x&/g')"; }
-
-# The value of one item of a report file ("argv 1", "env PATH"), decoded; "unset" stays as is.
-report_item() {
-  local hex
-  hex=$(sed -n "s/^$2 //p" "$1")
-  if [ "$hex" = unset ]; then echo unset; else from_hex "$hex"; fi
-}
-
-# argv[1] on, hex-encoded, one per line.
-received_args() { sed -n 's/^argv \([1-9][0-9]*\) \(.*\)$/\2/p' "$1"; }
 
 rm -rf "$scratch"
 mkdir -p "$scratch/host/.libs" "$scratch/missing"
 # The script exactly as the executable carries it, in a tree of its own whose .libs holds the
 # host report; the same script with no program beside it.
-"$wine" "$tree/demo_roster.exe" --qn-dump-script >"$scratch/host/demo_roster" ||
-  { echo "the wrapper could not dump its script" >&2; exit 1; }
+run_program "$scratch/host/demo_roster" "$scratch/dump.err" "$wine" "$tree/demo_roster.exe" \
+  --qn-dump-script
+[ "$status" = 0 ] || { echo "the wrapper could not dump its script" >&2; exit 1; }
 cp "$scratch/host/demo_roster" "$scratch/missing/demo_roster"
 cp "$report_host" "$scratch/host/.libs/demo_roster.exe"
 
@@ -58,8 +44,8 @@ expected_prefix="$libs:$libs:/usr/local/lib:/usr/local/bin"
 # scenario NAME STATUS PATH_KIND ARGS...
 # PATH_KIND is set, trailing or empty: the caller's PATH on each side (POSIX and Windows).
 scenario() {
-  scenario=$1
-  local status=$2 kind=$3
+  test_case=$1
+  local expected=$2 kind=$3
   shift 3
   local posix_path windows_caller_path
   case "$kind" in
@@ -70,21 +56,21 @@ scenario() {
   local script_report=$scratch/script.report exe_report=$scratch/exe.report
   rm -f "$script_report" "$exe_report"
 
-  /usr/bin/env PATH="$posix_path" REPORT_FILE="$script_report" REPORT_EXIT="$status" \
-    "$dash" "$scratch/host/demo_roster" "$@" 2>"$scratch/script.err"
-  local script_status=$?
+  run_program "$scratch/script.out" "$scratch/script.err" /usr/bin/env PATH="$posix_path" \
+    REPORT_FILE="$script_report" REPORT_EXIT="$expected" \
+    "$dash" "$scratch/host/demo_roster" "$@"
+  local script_status=$status
 
   local path_option=(--path "$windows_caller_path")
   [ "$kind" = empty ] && path_option=(--path-empty)
-  local exe_out
-  exe_out=$("$wine" "$start_as" "${path_option[@]}" \
-    --set REPORT_FILE="$(windows_path "$exe_report")" --set REPORT_EXIT="$status" \
-    -- "$(windows_path "$tree/demo_roster.exe")" "$@" 2>"$scratch/exe.err")
+  run_program "$scratch/exe.out" "$scratch/exe.err" "$wine" "$start_as" "${path_option[@]}" \
+    --set REPORT_FILE="$(windows_path "$exe_report")" --set REPORT_EXIT="$expected" \
+    -- "$(windows_path "$tree/demo_roster.exe")" "$@"
   local exe_status
-  exe_status=$(printf '%s\n' "$exe_out" | tr -d '\r' | sed -n 's/^exit-code //p')
+  exe_status=$(start_as_output "$scratch/exe.out" | sed -n 's/^exit-code //p')
 
-  [ "$script_status" = "$status" ] || fail "script ended with $script_status, not $status"
-  [ "$exe_status" = "$status" ] || fail "executable ended with '$exe_status', not $status"
+  [ "$script_status" = "$expected" ] || fail "script ended with $script_status, not $expected"
+  [ "$exe_status" = "$expected" ] || fail "executable ended with '$exe_status', not $expected"
   for report in "$script_report" "$exe_report"; do
     [ -s "$report" ] || { fail "no report in $report"; return; }
   done
@@ -139,21 +125,18 @@ scenario "the trace option is taken out" 0 set --qn-debug x --QN-DEBUG
 
 # A missing program: the script looks first and ends with 1 and three lines; the executable just
 # fails to start it and ends silently with 127.
-scenario="missing program"
-/usr/bin/env REPORT_FILE="$scratch/none.report" "$dash" "$scratch/missing/demo_roster" x \
-  2>"$scratch/script.err"
-script_status=$?
+test_case="missing program"
+run_program "$scratch/script.out" "$scratch/script.err" /usr/bin/env \
+  REPORT_FILE="$scratch/none.report" "$dash" "$scratch/missing/demo_roster" x
+script_status=$status
 [ "$script_status" = 1 ] || fail "script ended with $script_status, not 1"
 [ "$(wc -l <"$scratch/script.err")" = 3 ] || fail "script wrote $(cat "$scratch/script.err")"
 grep -q "does not exist" "$scratch/script.err" || fail "script did not say the program is missing"
-exe_out=$("$wine" "$start_as" -- "$(windows_path "$(dirname "$tree")/nolibs/demo_roster.exe")" x \
-  2>"$scratch/exe.err")
-[ "$(printf '%s' "$exe_out" | tr -d '\r')" = "exit-code 127" ] || fail "executable: $exe_out"
+run_program "$scratch/exe.out" "$scratch/exe.err" "$wine" "$start_as" \
+  -- "$(windows_path "$(dirname "$tree")/nolibs/demo_roster.exe")" x
+exe_out=$(start_as_output "$scratch/exe.out")
+[ "$exe_out" = "exit-code 127" ] || fail "executable: $exe_out"
 [ ! -s "$scratch/exe.err" ] || fail "executable wrote $(cat "$scratch/exe.err")"
 [ ! -e "$scratch/none.report" ] || fail "a program ran"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "script and executable agree"
+finish "script and executable agree"

@@ -3,15 +3,10 @@
 # behind, and good ones make a wrapper that starts a program it has never seen.
 # usage: make_wrapper_test.sh MAKE_WRAPPER
 set -u
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
 make_wrapper=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+make_work_dir
 
 # Every refusal: a non-zero status, a message that names the problem, and an output directory
 # left exactly as it was.
@@ -64,7 +59,7 @@ expected="name=$build/./.libs/greeter.exe
 arg=a b
 arg=
 arg=\$x
-PATH=Z:$(echo "$build" | tr / '\\')\\lib\\.libs;Z:\\usr\\local\\bin;/usr/bin:/bin
+PATH=$(windows_path "$build/lib/.libs");Z:\\usr\\local\\bin;/usr/bin:/bin
 BIN_SH=xpg4
 DUALCASE=1"
 [ "$(cat "$work/stdout")" = "$expected" ] || fail "the program received: $(cat "$work/stdout")"
@@ -76,8 +71,4 @@ line=$(sed -n 's/^greeter:\.\/\.libs\/qn-greeter\.cpp:\([0-9]*\): FATAL: .*/\1/p
 [ -n "$line" ] && { sed -n "${line}p" "$build/.libs/qn-greeter.cpp" | grep -q fatal_error ||
   fail "line $line of the source holds no fatal_error call"; }
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all make-wrapper checks passed"
+finish "all make-wrapper checks passed"

@@ -2,25 +2,17 @@
 # The wrapper's own options, its messages and the script it carries, on the real Windows build.
 # usage: options_test.sh WINE TREE FAILING_ALLOC_WRAPPER OBJDUMP OBJCOPY
 set -u
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
 wine=$1 tree=$2 failing_alloc_wrapper=$3 objdump=$4 objcopy=$5
 wrapper=$tree/demo_roster.exe
 source=$tree/.libs/qn-demo_roster.cpp
 expected_script=$tree/expected_script
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+make_work_dir
 cr=$'\r'
 
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
 # Runs the wrapper with the given arguments; leaves its output in $work/out and $work/err.
-run() {
-  "$wine" "$wrapper" "$@" >"$work/out" 2>"$work/err" </dev/null
-  status=$?
-}
+run() { run_program "$work/out" "$work/err" "$wine" "$wrapper" "$@"; }
 
 # The line of the wrapper's source that holds this text: every message names the source file and
 # a line in it, and a user who opens the file there must find the call that wrote it.
@@ -73,7 +65,7 @@ cmp -s "$work/out" "$work/first_dump" || fail "two dumps differ"
 banner_line=$(line_of '"%s", wrapper_banner')
 argv0_line=$(line_of '"(main) argv[0]: %s\n"')
 name_line=$(line_of '"(main) program_name: %s\n"')
-windows_wrapper=$(echo "Z:$wrapper" | tr / '\\')
+windows_wrapper=$(windows_path "$wrapper")
 for args in "--qn-debug" "x --qn-debug y" "x y --qn-debug --qn-debug"; do
   # shellcheck disable=SC2086
   run $args
@@ -90,8 +82,7 @@ run a b
 [ ! -s "$work/err" ] || fail "run without a program wrote: $(cat -A "$work/err")"
 
 # When the very first allocation fails, the message still carries the default name.
-QN_TEST_FAIL_ALLOC=1 "$wine" "$failing_alloc_wrapper" a >"$work/out" 2>"$work/err" </dev/null
-status=$?
+run_program "$work/out" "$work/err" env QN_TEST_FAIL_ALLOC=1 "$wine" "$failing_alloc_wrapper" a
 [ "$status" = 1 ] || fail "failed allocation: status $status, expected 1"
 grep -q -E "^quarnel-wrapper:[^:]*qn-demo_roster\.cpp:[0-9]+: FATAL: memory exhausted\.$cr\$" "$work/err" ||
   fail "failed allocation: stderr $(cat -A "$work/err")"
@@ -103,8 +94,4 @@ grep -q -F '%%%MAGIC EXE variable%%%' "$work/data" || fail "the marker is not in
 imports=$("$objdump" -p "$wrapper" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
 [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "imports: $imports"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all option checks passed"
+finish "all option checks passed"

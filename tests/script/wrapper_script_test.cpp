@@ -1,5 +1,6 @@
 // The wrapper script that the generator writes for demo_roster, saved into .libs of a fresh build
-// tree and run by each shell users have, with the recorder standing in for .libs/demo_roster.exe.
+// tree and run by each shell users have, with the report fixture standing in for
+// .libs/demo_roster.exe.
 // The tree's path holds blanks, quotes, "$", a backquote and a backslash, so that every path the
 // script handles, and the search lists the generator quoted into it, must survive them.
 #include <errno.h>
@@ -11,13 +12,14 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/report_reader.h"
+#include "tests/support/start_retry_posix.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -59,43 +61,6 @@ struct Outcome {
   std::string err;
 };
 
-// What the recorder was started with; started stays false when it never ran.
-struct Record {
-  bool started = false;
-  std::vector<std::string> argv;
-  std::map<std::string, std::string> env;
-};
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-Record read_record(const fs::path& path) {
-  Record record;
-  if (!fs::exists(path)) return record;
-  record.started = true;
-  std::string text = read_file(path);
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t key_end = text.find('\0', at);
-    size_t value_end = key_end == std::string::npos ? key_end : text.find('\0', key_end + 1);
-    if (value_end == std::string::npos) {
-      ADD_FAILURE() << "the record is cut short";
-      break;
-    }
-    std::string key = text.substr(at, key_end - at);
-    std::string value = text.substr(key_end + 1, value_end - key_end - 1);
-    if (key == "argv") {
-      record.argv.push_back(value);
-    } else {
-      record.env[key] = value;
-    }
-    at = value_end + 1;
-  }
-  return record;
-}
-
 // Runs command in dir with exactly the variables in env, standard input empty; the output
 // streams are collected through files in scratch.
 Outcome run_command(const std::vector<std::string>& command, const fs::path& dir,
@@ -119,7 +84,7 @@ Outcome run_command(const std::vector<std::string>& command, const fs::path& dir
 
   Outcome outcome;
   pid_t pid = 0;
-  int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int error = posix_spawn_retrying(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     ADD_FAILURE() << "cannot start " << command[0] << ": " << strerror(error);
@@ -190,7 +155,7 @@ class WrapperScript : public testing::TestWithParam<Shell> {
                      "../it's here/libx.la", "--emit", "script", "--output", script_.string()},
                     root_, {}, root_);
     ASSERT_EQ(generated.status, 0) << generated.err;
-    fs::copy_file(QN_RECORDER, program_);
+    fs::copy_file(QN_REPORT, program_);
     fs::permissions(program_, fs::perms::owner_all);
 
     // Links from other directories: one relative, one absolute, and one to the relative one.
@@ -208,8 +173,8 @@ class WrapperScript : public testing::TestWithParam<Shell> {
 
   std::vector<std::string> environment(const std::string& path, int program_status) const {
     return {"PATH=" + path, "HOME=" + root_.string(), "LC_ALL=C",
-            "QN_RECORD=" + (root_ / "record").string(),
-            "QN_STATUS=" + std::to_string(program_status)};
+            "REPORT_FILE=" + (root_ / "record").string(),
+            "REPORT_EXIT=" + std::to_string(program_status)};
   }
 
   // Runs the shell on script, as given, in dir (relative to the test's root) with args and the
@@ -236,7 +201,12 @@ class WrapperScript : public testing::TestWithParam<Shell> {
     return run_command(command, build_, environment(previous_path, 0), root_);
   }
 
-  Record record() const { return read_record(root_ / "record"); }
+  // What the program behind the script received; not written when it never ran.
+  Report record() const {
+    Report report = read_report(root_ / "record");
+    EXPECT_EQ(report.problem, "");
+    return report;
+  }
 
   // The text with {L} for the library directory and {P} for the program's path.
   std::string expand(const std::string& text) const {
@@ -281,8 +251,8 @@ TEST_P(WrapperScript, StartsTheProgramBesideItsBuildDirectoryFromEveryStart) {
     EXPECT_EQ(outcome.status, start.program_status);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, "");
-    Record seen = record();
-    ASSERT_TRUE(seen.started);
+    Report seen = record();
+    ASSERT_TRUE(seen.written);
     EXPECT_EQ(seen.argv, (std::vector<std::string>{program_.string(), "one", "two words"}));
     EXPECT_EQ(seen.env["PATH"], expand("{L}:{L}:/usr/local/lib:/usr/local/bin:/usr/bin:/bin"));
     EXPECT_EQ(seen.env["BIN_SH"], "xpg4");
@@ -340,8 +310,8 @@ TEST_P(WrapperScript, PassesEveryOtherArgumentOnUnchanged) {
     Outcome outcome = run_script("build", ".libs/demo_roster", c.args);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(masked(outcome.err), c.trace);
-    Record seen = record();
-    ASSERT_TRUE(seen.started);
+    Report seen = record();
+    ASSERT_TRUE(seen.written);
     ASSERT_FALSE(seen.argv.empty());
     EXPECT_EQ(std::vector<std::string>(seen.argv.begin() + 1, seen.argv.end()), hostile);
   }
@@ -495,8 +465,8 @@ TEST_P(WrapperScript, AnswersItsOwnOptions) {
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.out, c.out == Out::script ? script_text : "");
     EXPECT_EQ(masked(outcome.err), expand(c.err));
-    Record seen = record();
-    EXPECT_EQ(seen.started, c.program_args.has_value());
+    Report seen = record();
+    EXPECT_EQ(seen.written, c.program_args.has_value());
     if (c.program_args && !seen.argv.empty()) {
       EXPECT_EQ(Args(seen.argv.begin() + 1, seen.argv.end()), *c.program_args);
     }
@@ -530,7 +500,7 @@ test "X$back" = "X$hostile" && echo 'round trip'
             "unset=none none none\n"
             "quoted=a\\`b\\\"c\\$d\\\\e\n"
             "round trip\n");
-  EXPECT_FALSE(record().started);
+  EXPECT_FALSE(record().written);
 }
 
 TEST_P(WrapperScript, SourcedInExecuteModeWorksOutThePathsWithoutStarting) {
@@ -583,7 +553,7 @@ printf 'PATH=%s\n' "`/usr/bin/printenv PATH`"
     } else {
       EXPECT_TRUE(outcome.err.ends_with(c.err)) << outcome.err;
     }
-    EXPECT_FALSE(record().started);
+    EXPECT_FALSE(record().written);
   }
 }
 

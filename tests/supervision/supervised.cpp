@@ -25,10 +25,14 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tests/support/start_retry_windows.h"
 #else
 #include <spawn.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "tests/support/start_retry_posix.h"
 extern char** environ;
 #endif
 
@@ -96,9 +100,10 @@ unsigned long start_copy(const char* self, const std::string& ready, const std::
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   DWORD flags = breakaway ? CREATE_BREAKAWAY_FROM_JOB : 0;
-  if (!CreateProcessA(module, line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
-                      &startup, &process)) {
-    fprintf(stderr, "supervised: cannot start a copy: error %lu\n", GetLastError());
+  std::string error;
+  if (!create_process_retrying(module, line, false, flags, nullptr, nullptr, &startup, &process,
+                               &error)) {
+    fprintf(stderr, "supervised: cannot start a copy: %s\n", error.c_str());
     return 0;
   }
   CloseHandle(process.hThread);
@@ -132,8 +137,8 @@ unsigned long start_copy(const char* self, const std::string& ready, const std::
                          bool) {
   const char* argv[] = {self, ready.c_str(), release.c_str(), "wait", nullptr};
   pid_t child;
-  if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv), environ) !=
-      0) {
+  if (posix_spawn_retrying(&child, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv),
+                           environ) != 0) {
     fprintf(stderr, "supervised: cannot start a copy\n");
     return 0;
   }

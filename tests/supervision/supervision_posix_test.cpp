@@ -16,15 +16,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "launcher/spawn_quoting.h"
-#include "platform/runtime.h"
+#include "tests/support/command_lines.h"
+#include "tests/support/start_retry.h"
+#include "tests/support/start_retry_posix.h"
+#include "tests/support/test_files.h"
 
 extern char** environ;
 
@@ -45,14 +46,7 @@ void pause_briefly() {
   nanosleep(&pause, nullptr);
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void touch(const std::string& path) { std::ofstream(path, std::ios::binary) << "go"; }
+void touch(const std::string& path) { write_file(path, "go"); }
 
 // How a process ended: its exit code, or the signal that ended it.
 struct Ending {
@@ -117,8 +111,8 @@ void start(WrapperRun* run, const std::string& name, const std::string& mode,
     sigaction(SIGINT, &ignore, &former_int);
     sigaction(SIGQUIT, &ignore, &former_quit);
   }
-  int error = posix_spawn(&run->wrapper, wrapper.c_str(), nullptr, &attributes,
-                          const_cast<char**>(argv), environ);
+  int error = posix_spawn_retrying(&run->wrapper, wrapper.c_str(), nullptr, &attributes,
+                                   const_cast<char**>(argv), environ);
   if (callers_ignore) {
     sigaction(SIGINT, &former_int, nullptr);
     sigaction(SIGQUIT, &former_quit, nullptr);
@@ -215,11 +209,8 @@ TEST(Spawn, IgnoresInterruptsWhileWaitingAndRestoresTheCallersActions) {
     const std::string script = std::string("kill -") + name + " $PPID; exit 7";
     const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
     const char** quoted = quote_spawn_args(argv);
-    intptr_t status = platform::spawn_contained_and_wait("/bin/sh", quoted);
-    for (size_t i = 0; quoted[i] != nullptr; ++i) {
-      if (quoted[i] != argv[i]) free(const_cast<char*>(quoted[i]));
-    }
-    free(static_cast<void*>(quoted));
+    intptr_t status = spawn_contained_and_wait_retrying("/bin/sh", quoted);
+    free_quoted_vector(quoted, argv);
     EXPECT_EQ(status, 7);
     EXPECT_EQ(signals_handled, 0) << "the signal reached the caller while it waited";
     raise(signal);

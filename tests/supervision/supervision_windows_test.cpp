@@ -10,14 +10,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/start_program.h"
+#include "tests/support/start_program.h"
+#include "tests/support/start_retry_windows.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ constexpr DWORD caught_status = 42;
 
 constexpr DWORD deadline_ms = 20000;
 
-void touch(const std::string& path) { std::ofstream(path, std::ios::binary) << "go"; }
+void touch(const std::string& path) { write_file(path, "go"); }
 
 bool running_under_wine() {
   return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
@@ -113,13 +113,13 @@ void start(WrapperRun* run, const std::string& name, const std::string& file,
   startup.hStdOutput = inheritable(run->dir + "\\stdout.txt", false);
   startup.hStdError = inheritable(run->dir + "\\stderr.txt", false);
   PROCESS_INFORMATION process = {};
-  BOOL created = CreateProcessA(file.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                flags | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
-  DWORD error = GetLastError();
+  std::string error;
+  bool created = create_process_retrying(file, line, true, flags | CREATE_SUSPENDED, nullptr,
+                                         nullptr, &startup, &process, &error);
   for (HANDLE stream : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
     CloseHandle(stream);
   }
-  ASSERT_TRUE(created) << "starting " << file << ": error " << error;
+  ASSERT_TRUE(created) << error;
   run->wrapper.handle = process.hProcess;
   run->wrapper_pid = process.dwProcessId;
   if (job != nullptr) {

@@ -1,4 +1,4 @@
-#include "launcher/spawn_quoting_testing.h"
+#include "tests/support/command_lines.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -98,6 +98,13 @@ std::string random_argument(std::mt19937& random, size_t max_length) {
   }
   argument.resize(length);  // a run of backslashes may have gone past it
   return argument;
+}
+
+std::string random_program_name(std::mt19937& random, size_t max_length) {
+  std::string name = random_argument(random, max_length);
+  std::erase(name, '"');
+  while (!name.empty() && name.back() == '\\') name.pop_back();
+  return name;
 }
 
 ArgumentVector random_argument_vector(std::mt19937& random, size_t max_count, size_t max_length) {

@@ -1,6 +1,6 @@
-// Test support for the spawn quoting: the child's reading of its command line, written from the
-// runtime's documented rules, and random argument vectors that lean towards the bytes those rules
-// care about.
+// The child's side of the spawn quoting, for its tests, the round trip and the fuzzer: the child's
+// reading of its command line, written from the runtime's documented rules, and random argument
+// vectors that lean towards the bytes those rules care about.
 #pragma once
 
 #include <stdint.h>
@@ -15,6 +15,18 @@ using ArgumentVector = std::vector<std::string>;
 // arguments; an unescaped double quote opens or closes a stretch and is dropped; k backslashes
 // before a double quote give k / 2 backslashes, and when k is odd the quote is a plain character;
 // other backslashes are plain characters.
+//
+// It reads two forms apart from msvcrt on purpose: it keeps to the rules above, which the quoting
+// is written against, so that the quoting can never come to lean on either form.
+// - Two double quotes inside a quoted stretch: msvcrt reads them as one plain double quote and
+//   stays in the stretch ("a""b c" is a"b c there); here the first closes the stretch and the
+//   second opens it again (ab c).
+// - The program name, argv[0]: msvcrt on Windows reads it by quotes alone, with no backslash
+//   escapes, up to the first blank or tab outside quotes (Wine's msvcrt reads it as any other
+//   argument); here it is read as any other argument. The two differ only where backslashes
+//   stand before a double quote, which the quoting writes into a name only when the name holds a
+//   double quote or, surrounded, ends in a backslash: never for the path of a program.
+// The round trip through the real runtime has a case for each.
 ArgumentVector split_command_line(const std::string& line);
 
 // What the spawn call makes of argv: its strings joined with single blanks.
@@ -29,6 +41,10 @@ void free_quoted_vector(const char** quoted, const char* const* argv);
 // Up to max_length bytes from 0x01 to 0xFF, about half of them double quotes, backslashes (often
 // in runs), blanks, tabs and line feeds; empty about one time in eight.
 std::string random_argument(std::mt19937& random, size_t max_length);
+
+// A random argument that could be the path of a program, as slot 0 always is: no double quote
+// (no file name holds one) and no backslash at the end.
+std::string random_program_name(std::mt19937& random, size_t max_length);
 
 // One to max_count random arguments.
 ArgumentVector random_argument_vector(std::mt19937& random, size_t max_count, size_t max_length);

@@ -1,6 +1,6 @@
 // Test support for code that reads the process's environment and current directory and writes
 // the trace: putting that state in place for one case, and running a case in a death-test child
-// whose trace the parent reads back. Shared by the tests of environment/ and paths/.
+// whose trace the parent reads back. Shared by the unit tests that need it.
 #pragma once
 
 #include <gtest/gtest.h>

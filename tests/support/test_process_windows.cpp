@@ -1,7 +1,7 @@
 // Windows only: the environment as the tests under Wine set it up.
 #include <windows.h>
 
-#include "environment/test_process.h"
+#include "tests/support/test_process.h"
 
 void put_test_variable(const char* name, const char* value) {
   std::string entry = std::string(name) + "=" + (value != nullptr ? value : "");

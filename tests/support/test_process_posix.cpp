@@ -1,5 +1,5 @@
 // POSIX only: the environment as the host's tests set it up.
-#include "environment/test_process.h"
+#include "tests/support/test_process.h"
 
 void put_test_variable(const char* name, const char* value) {
   if (value == nullptr) {

@@ -1,7 +1,6 @@
-#include "environment/test_process.h"
+#include "tests/support/test_process.h"
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/test_files.h"
 
 ScopedVariable::ScopedVariable(const char* name, const char* value)
     : name_(name), former_(test_variable(name)) {
@@ -20,10 +19,7 @@ std::optional<std::string> test_variable(const char* name) {
 
 std::vector<std::string> trace_messages(const std::string& text) {
   std::vector<std::string> messages;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (std::string line : lines_of(text)) {
     size_t prefix_end = line.find(": ");
     if (line.rfind("t:", 0) == 0 && prefix_end != std::string::npos) line.erase(0, prefix_end + 2);
     messages.push_back(line);
@@ -41,12 +37,9 @@ std::string test_scratch_name(const char* tag) {
 }
 
 std::vector<std::string> take_child_trace(const std::string& trace_file) {
-  std::ifstream file(trace_file, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  file.close();
+  std::string text = read_file(trace_file);
   std::filesystem::remove(trace_file);
-  return trace_messages(text.str());
+  return trace_messages(text);
 }
 
 std::string current_directory() { return std::filesystem::current_path().string(); }
@@ -107,7 +100,7 @@ ScopedCurrentDirectory::ScopedCurrentDirectory(const std::filesystem::path& dire
 ScopedCurrentDirectory::~ScopedCurrentDirectory() { std::filesystem::current_path(former_); }
 
 void write_test_file(const std::filesystem::path& path, bool owner_execute) {
-  std::ofstream(path) << "fixture\n";
+  write_file(path.string(), "fixture\n");
   if (owner_execute) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);

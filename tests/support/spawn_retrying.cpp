@@ -1,0 +1,20 @@
+#include <errno.h>
+#include <string.h>
+
+#include "platform/runtime.h"
+#include "tests/support/start_retry.h"
+
+intptr_t spawn_contained_and_wait_retrying(const char* path, const char* const* argv,
+                                           const std::function<bool()>& program_ran) {
+  intptr_t status = -1;
+  int error = 0;
+  start_with_retries(path, [&] {
+    errno = 0;
+    status = platform::spawn_contained_and_wait(path, argv);
+    error = errno;
+    if (status != -1 || (program_ran && program_ran())) return std::string();
+    return std::string(strerror(error));
+  });
+  errno = error;
+  return status;
+}
