@@ -22,17 +22,6 @@ int usage_error(const std::string& message) {
   return 2;
 }
 
-int failure(const std::string& message) {
-  fprintf(stderr, "make-wrapper: %s\n", message.c_str());
-  return 1;
-}
-
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The output's directory, made absolute with its links resolved, as the system will name it.
 std::string absolute_directory(const std::string& dir) {
   char resolved[PATH_MAX];
@@ -99,21 +88,21 @@ int make(const Request& request) {
   }
   std::string problem;
   std::string script = fill_script_template(script_template(), s, &problem);
-  if (!problem.empty()) return failure(problem);
+  if (!problem.empty()) return report_failure(problem);
   if (request.action == Action::script_only) return write_file_in_place(request.output, script);
 
   std::vector<std::string> objects = prebuilt_objects(*arch);
   if (objects.empty()) {
-    return failure("this installation carries no prebuilt code for --arch " + request.arch +
-                   " (in " + prebuilt_dir() + "/" + request.arch + "): its compiler, " +
-                   arch->compiler + ", was missing when make-wrapper was built; install it and " +
-                   "build make-wrapper again");
+    return report_failure(
+        "this installation carries no prebuilt code for --arch " + request.arch + " (in " +
+        prebuilt_dir() + "/" + request.arch + "): its compiler, " + arch->compiler +
+        ", was missing when make-wrapper was built; install it and build make-wrapper again");
   }
   if (std::string problem = output_problem(request.output); !problem.empty()) {
-    return failure(problem);
+    return report_failure(problem);
   }
   std::string dir = absolute_directory(directory_of(request.output));
-  std::string wrapper_path = dir + "/" + request.output.substr(request.output.rfind('/') + 1);
+  std::string wrapper_path = dir + "/" + file_name_of(request.output);
   std::string program_path = dir + "/.libs/" + s.target_program;
   for (const std::string& warning : build_warnings(s, wrapper_path, program_path)) {
     fprintf(stderr, "make-wrapper: warning: %s\n", warning.c_str());

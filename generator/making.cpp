@@ -16,19 +16,6 @@ extern char** environ;
 
 namespace {
 
-int fail(const std::string& message) {
-  fprintf(stderr, "make-wrapper: %s\n", message.c_str());
-  return 1;
-}
-
-std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // A name that no other run on this machine uses at the same time.
 std::string name_of_this_run(const std::string& dir, const std::string& name) {
   static int count = 0;
@@ -163,6 +150,19 @@ bool move_into_place(const std::string& libs_dir, const std::string& partial_sou
 
 }  // namespace
 
+int report_failure(const std::string& message) {
+  fprintf(stderr, "make-wrapper: %s\n", message.c_str());
+  return 1;
+}
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 std::vector<std::string> words_of_variable(const char* name) {
   std::vector<std::string> words;
   const char* value = getenv(name);
@@ -186,7 +186,7 @@ int write_file_in_place(const std::string& path, const std::string& text) {
   if (!write_new_file(partial, text) || rename(partial.c_str(), path.c_str()) != 0) {
     int error = errno;
     clean_up();
-    return fail("cannot write " + path + ": " + strerror(error));
+    return report_failure("cannot write " + path + ": " + strerror(error));
   }
   forget(cleanup_files, partial);
   return 0;
@@ -199,7 +199,7 @@ int make_wrapper_files(const WrapperJob& job) {
   if (mkdir(libs_dir.c_str(), 0777) == 0) {
     remember(cleanup_dirs, libs_dir);
   } else if (errno != EEXIST) {
-    return fail("cannot create " + libs_dir + ": " + strerror(errno));
+    return report_failure("cannot create " + libs_dir + ": " + strerror(errno));
   }
 
   // The part is compiled from a directory of its own: its name goes into no wrapper.
@@ -209,7 +209,8 @@ int make_wrapper_files(const WrapperJob& job) {
   if (mkdtemp(work.data()) == nullptr) {
     int error = errno;
     clean_up();
-    return fail("cannot make a directory in " + directory_of(work) + ": " + strerror(error));
+    return report_failure("cannot make a directory in " + directory_of(work) + ": " +
+                          strerror(error));
   }
   remember(cleanup_dirs, work);
   std::string part = work + "/" + file_name_of(job.source);
@@ -219,7 +220,7 @@ int make_wrapper_files(const WrapperJob& job) {
   if (!write_new_file(part, job.part_text) || !write_new_file(partial_source, job.source_text)) {
     int error = errno;
     clean_up();
-    return fail("cannot write the wrapper's source: " + std::string(strerror(error)));
+    return report_failure("cannot write the wrapper's source: " + std::string(strerror(error)));
   }
 
   std::vector<std::string> command = job.compile_head;
@@ -229,14 +230,15 @@ int make_wrapper_files(const WrapperJob& job) {
   int status = run(command);
   if (status != 0) {
     clean_up();
-    return fail("compiling the wrapper " + job.output + " failed" +
-                (status > 0 ? " with status " + std::to_string(status) : "") + ": " +
-                joined(command));
+    return report_failure("compiling the wrapper " + job.output + " failed" +
+                          (status > 0 ? " with status " + std::to_string(status) : "") + ": " +
+                          joined(command));
   }
   if (!move_into_place(libs_dir, partial_source, job.source, partial_output, job.output)) {
     int error = errno;
     clean_up();
-    return fail("cannot move the wrapper into place as " + job.output + ": " + strerror(error));
+    return report_failure("cannot move the wrapper into place as " + job.output + ": " +
+                          strerror(error));
   }
   forget(cleanup_files, partial_source);
   forget(cleanup_files, partial_output);

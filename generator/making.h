@@ -23,6 +23,15 @@ int make_wrapper_files(const WrapperJob& job);
 // Writes text to path through a file of its own beside it; 0, or 1 after a message.
 int write_file_in_place(const std::string& path, const std::string& text);
 
+// Says "make-wrapper: message" on standard error; 1, the status of a failed run.
+int report_failure(const std::string& message);
+
+// The directory part of path: "." when it has none, "/" for a file in the root.
+std::string directory_of(const std::string& path);
+
+// The last component of path.
+std::string file_name_of(const std::string& path);
+
 // The words of a command or flags variable, split at blanks as make splits them; none when the
 // variable is unset.
 std::vector<std::string> words_of_variable(const char* name);
