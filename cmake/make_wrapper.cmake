@@ -1,7 +1,8 @@
 # qn_make_wrapper(TARGET target OUTPUT path PROGRAM_NAME name LIB_DIR dir
 #                 [TARGET_PROGRAM file] [EXE_DIRS dirs...] [DEPLIBS paths...] [ARCH arch])
-# Makes a wrapper with tools/make-wrapper at build time, as users make theirs, and names the
-# build step `target`. ARCH defaults to i686 in a Windows build and host otherwise.
+# Makes a wrapper with the build's own make-wrapper at build time, as users make theirs, and
+# names the build step `target`. ARCH defaults to the Windows build's own architecture, and to
+# the test stand-in for this machine in a host build.
 function(qn_make_wrapper)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT;PROGRAM_NAME;LIB_DIR;TARGET_PROGRAM;ARCH"
                         "EXE_DIRS;DEPLIBS")
@@ -9,7 +10,7 @@ function(qn_make_wrapper)
     if(WIN32)
       set(arg_ARCH ${QN_WRAPPER_ARCH})
     else()
-      set(arg_ARCH host)
+      set(arg_ARCH posix-test-stand-in)
     endif()
   endif()
   set(options --program-name ${arg_PROGRAM_NAME} --lib-dir ${arg_LIB_DIR} --arch ${arg_ARCH}
@@ -24,18 +25,15 @@ function(qn_make_wrapper)
     list(APPEND options --deplib ${deplib})
   endforeach()
   get_filename_component(out_dir ${arg_OUTPUT} DIRECTORY)
-  set(werror 0)
-  if(QN_WERROR)
-    set(werror 1)
-  endif()
+  # The build's wrappers depend on nothing of the caller's environment.
   add_custom_command(
     OUTPUT ${arg_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND ${CMAKE_COMMAND} -E env QN_GENERATOR=$<TARGET_FILE:qn-generate> QN_WERROR=${werror}
-            ${PROJECT_SOURCE_DIR}/tools/make-wrapper ${options}
-    DEPENDS qn-generate ${PROJECT_SOURCE_DIR}/tools/make-wrapper
+    COMMAND ${CMAKE_COMMAND} -E env --unset=CXX --unset=CXXFLAGS --unset=LDFLAGS
+            --unset=SOURCE_DATE_EPOCH ${QN_MAKE_WRAPPER} ${options}
+    DEPENDS ${QN_MAKE_WRAPPER} ${PROJECT_SOURCE_DIR}/platform/wrapper.manifest
     COMMENT "Making the wrapper ${arg_OUTPUT}"
     VERBATIM)
   add_custom_target(${arg_TARGET} ALL DEPENDS ${arg_OUTPUT})
-  add_dependencies(${arg_TARGET} ${QN_GENERATOR_TARGET})
+  add_dependencies(${arg_TARGET} ${QN_TOOL_TARGET})
 endfunction()

@@ -1,160 +1,130 @@
-// qn-generate: writes the single source file of one wrapper, or the pieces of it that the tests
-// link. make-wrapper drives it; see --help.
+// make-wrapper: makes the wrapper executable that starts one program from the .libs directory
+// beside it. See --help.
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "generator/build_checks.h"
+#include "generator/making.h"
+#include "generator/options.h"
+#include "generator/tool_layout.h"
 #include "generator/wrapper_source.h"
-
-// The wrapper's own code, joined into one translation unit per runtime, and the script template;
-// the build embeds them from the project's sources.
-extern const char qn_core_windows[];
-extern const char qn_core_posix[];
-extern const char qn_script_template[];
 
 namespace {
 
-const char usage[] =
-    "usage: qn-generate --program-name NAME --lib-dir DIR --output FILE [options]\n"
-    "\n"
-    "  --program-name NAME    the program's name, e.g. demo_roster\n"
-    "  --target-program FILE  its file inside .libs (default NAME.exe)\n"
-    "  --lib-dir DIR          the library output directory, an absolute POSIX path\n"
-    "  --exe-dir DIR          an executable search directory; repeatable, in order\n"
-    "                         (default: the library directory alone)\n"
-    "  --deplib PATH          an uninstalled library the program needs; repeatable\n"
-    "  --drive X:             the drive where / lies on Windows (default Z:)\n"
-    "  --version V            the build tool version the wrapper names (default 2.4.2)\n"
-    "  --sed PATH             the stream editor the script calls (default /usr/bin/sed)\n"
-    "  --objdir yes|no        whether the script belongs beside .libs (default yes)\n"
-    "  --runtime windows|posix  the runtime the wrapper is built for (default windows)\n"
-    "  --emit wrapper|config|script\n"
-    "                         the whole wrapper source (default), only its configuration\n"
-    "                         and script writer, or the script text itself\n"
-    "  --output FILE          where to write it\n";
-
-struct Request {
-  WrapperSettings settings;
-  std::string runtime = "windows";
-  std::string emit = "wrapper";
-  std::string output;
-};
-
-bool fail(const std::string& message) {
-  std::cerr << "qn-generate: " << message << "\n";
-  return false;
+int usage_error(const std::string& message) {
+  fprintf(stderr, "make-wrapper: %s (see --help)\n", message.c_str());
+  return 2;
 }
 
-bool parse_request(int argc, char** argv, Request* request) {
-  WrapperSettings& s = request->settings;
-  bool target_given = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    if (option == "--help") {
-      std::cout << usage;
-      exit(0);
-    }
-    if (i + 1 >= argc) return fail(option + " needs a value (see --help)");
-    std::string value = argv[++i];
-    if (option == "--program-name") {
-      s.program_name = value;
-    } else if (option == "--target-program") {
-      s.target_program = value;
-      target_given = true;
-    } else if (option == "--lib-dir") {
-      s.lib_dir = value;
-    } else if (option == "--exe-dir") {
-      s.exe_dirs.push_back(value);
-    } else if (option == "--deplib") {
-      s.deplibs.push_back(value);
-    } else if (option == "--drive") {
-      s.drive = value;
-    } else if (option == "--version") {
-      s.version = value;
-    } else if (option == "--sed") {
-      s.sed = value;
-    } else if (option == "--objdir") {
-      s.objdir_flag = value;
-    } else if (option == "--runtime") {
-      request->runtime = value;
-    } else if (option == "--emit") {
-      request->emit = value;
-    } else if (option == "--output") {
-      request->output = value;
-    } else {
-      return fail("unknown option " + option + " (see --help)");
-    }
-  }
-  if (!target_given) s.target_program = s.program_name + ".exe";
-  if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
-  if (std::string problem = settings_problem(s); !problem.empty()) return fail(problem);
-  if (request->runtime != "windows" && request->runtime != "posix") {
-    return fail("--runtime must be windows or posix");
-  }
-  if (request->emit != "wrapper" && request->emit != "config" && request->emit != "script") {
-    return fail("--emit must be wrapper, config or script");
-  }
-  if (request->output.empty()) return fail("--output is required");
-  return true;
+// The output's directory, made absolute with its links resolved, as the system will name it.
+std::string absolute_directory(const std::string& dir) {
+  char resolved[PATH_MAX];
+  return realpath(dir.c_str(), resolved) != nullptr ? resolved : dir;
 }
 
-std::string generated_header(const Request& request) {
-  return "// Wrapper for " + request.settings.program_name +
-         ", generated by make-wrapper from the quarnel-wrapper sources.\n"
-         "// Edit those sources, not this file: it is written anew for every wrapper.\n";
+// An empty string when the wrapper can be written to output, otherwise why not.
+std::string output_problem(const std::string& output) {
+  std::string dir = directory_of(output);
+  struct stat status;
+  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    return "the output directory " + dir + " does not exist";
+  }
+  if (stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return "the output " + output + " is a directory";
+  }
+  if (access(dir.c_str(), W_OK) != 0) return "cannot write to the output directory " + dir;
+  return "";
 }
 
-bool compose(const Request& request, std::string* text) {
+// The compiler: --cxx, else CXX, else the one the common code was built with.
+std::vector<std::string> compiler_words(const Request& request, const ArchSpec& arch) {
+  if (!request.cxx.empty()) return {request.cxx};
+  std::vector<std::string> words = words_of_variable("CXX");
+  return words.empty() ? std::vector<std::string>{arch.compiler} : words;
+}
+
+void append(std::vector<std::string>* words, const std::vector<std::string>& more) {
+  words->insert(words->end(), more.begin(), more.end());
+}
+
+WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::string& script,
+                   const std::vector<std::string>& objects) {
+  const WrapperSettings& s = request.settings;
+  bool windows = std::string(arch.runtime) == "windows";
+  WrapperJob job;
+  job.output = request.output;
+  job.source = directory_of(request.output) + "/.libs/qn-" + s.program_name + ".cpp";
+  job.part_text = part_preamble() + wrapper_part_definitions(s, script);
+  job.source_text = common_source(arch.runtime) + job.part_text;
+
+  job.compile_head = compiler_words(request, arch);
+  append(&job.compile_head, wrapper_compile_flags);
+  if (windows) append(&job.compile_head, windows_compile_flags);
+  append(&job.compile_head, words_of_variable("CXXFLAGS"));
+  job.compile_tail = objects;
+  append(&job.compile_tail, wrapper_link_flags);
+  if (windows) append(&job.compile_tail, windows_link_flags);
+  // The linker puts the time of the link in the header unless told not to; it takes
+  // SOURCE_DATE_EPOCH for that time when it is set.
+  const char* epoch = getenv("SOURCE_DATE_EPOCH");
+  if (windows && (epoch == nullptr || epoch[0] == '\0')) {
+    job.compile_tail.push_back("-Wl,--no-insert-timestamp");
+  }
+  append(&job.compile_tail, words_of_variable("LDFLAGS"));
+  return job;
+}
+
+int make(const Request& request) {
+  const WrapperSettings& s = request.settings;
+  const ArchSpec* arch = find_arch(request.arch);
+  if (arch == nullptr) {
+    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
+  }
   std::string problem;
-  std::string script = fill_script_template(qn_script_template, request.settings, &problem);
-  if (!problem.empty()) return fail(problem);
-  if (request.emit == "script") {
-    *text = script;
-    return true;
-  }
-  std::string pieces = config_source(request.settings) + "\n" + script_writer_source(script);
-  if (request.emit == "config") {
-    *text = generated_header(request) +
-            "#include <stdio.h>\n\n#include \"launcher/build_config.h\"\n"
-            "#include \"script/wrapper_script.h\"\n\n" + pieces;
-    return true;
-  }
-  const char* core = request.runtime == "windows" ? qn_core_windows : qn_core_posix;
-  // The code comes first, so that the line numbers in its messages are the same in every wrapper.
-  *text = generated_header(request) + core + "\n// ---- this wrapper's settings\n" + pieces;
-  return true;
-}
+  std::string script = fill_script_template(script_template(), s, &problem);
+  if (!problem.empty()) return report_failure(problem);
+  if (request.action == Action::script_only) return write_file_in_place(request.output, script);
 
-// Written beside the target and renamed over it, so that no half-written file is ever left.
-bool write_whole_file(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return fail("cannot write " + path);
-    out << text;
-    out.close();
-    if (!out) {
-      remove(temporary.c_str());
-      return fail("cannot write " + path);
-    }
+  std::vector<std::string> objects = prebuilt_objects(*arch);
+  if (objects.empty()) {
+    return report_failure(
+        "this installation carries no prebuilt code for --arch " + request.arch + " (in " +
+        prebuilt_dir() + "/" + request.arch + "): its compiler, " + arch->compiler +
+        ", was missing when make-wrapper was built; install it and build make-wrapper again");
   }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    remove(temporary.c_str());
-    return fail("cannot write " + path);
+  if (std::string problem = output_problem(request.output); !problem.empty()) {
+    return report_failure(problem);
   }
-  return true;
+  std::string dir = absolute_directory(directory_of(request.output));
+  std::string wrapper_path = dir + "/" + file_name_of(request.output);
+  std::string program_path = dir + "/.libs/" + s.target_program;
+  for (const std::string& warning : build_warnings(s, wrapper_path, program_path)) {
+    fprintf(stderr, "make-wrapper: warning: %s\n", warning.c_str());
+  }
+  return make_wrapper_files(job_for(request, *arch, script, objects));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Request request;
-  if (!parse_request(argc, argv, &request)) return 2;
-  std::string text;
-  if (!compose(request, &text)) return 2;
-  return write_whole_file(request.output, text) ? 0 : 1;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::string problem = parse_command_line(args, &request); !problem.empty()) {
+    return usage_error(problem);
+  }
+  if (request.action == Action::help) {
+    fputs(usage_text(carried_arch_names()).c_str(), stdout);
+    return 0;
+  }
+  if (request.action == Action::version) {
+    printf("make-wrapper (quarnel-wrapper) %s\n", tool_version);
+    return 0;
+  }
+  return make(request);
 }

@@ -1,5 +1,6 @@
 #include "generator/wrapper_source.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -25,14 +26,29 @@ bool is_printable_ascii(const std::string& text) {
 }
 
 // A directory of a search list: absolute, printable, and free of the list separators of either
-// form, which would split it in two.
+// form and of backslashes, each of which would split it in two in one of the forms: a backslash
+// is a separator in the Windows form, where the script's form has none.
 std::string directory_problem(const std::string& option, const std::string& dir) {
-  if (dir.empty() || dir[0] != '/') return option + " must be an absolute POSIX path: '" + dir + "'";
+  if (dir.empty() || dir[0] != '/')
+    return option + " must be an absolute POSIX path: '" + dir + "'";
   if (!is_printable_ascii(dir)) return option + " holds a character that is not printable ASCII";
   if (dir.find_first_of(":;") != std::string::npos) {
     return option + " must not hold ':' or ';', which separate search-list entries: '" + dir + "'";
   }
+  if (dir.find('\\') != std::string::npos) {
+    return option +
+           " must not hold a backslash, which the wrapper would take for a directory "
+           "separator and the script would not: '" +
+           dir + "'";
+  }
   return "";
+}
+
+bool ends_with_exe(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return ending == ".exe";
 }
 
 // Text placed between double quotes in the script: the four characters that stay active there
@@ -80,11 +96,19 @@ std::string template_value_problem(const std::string& script) {
 std::string settings_problem(const WrapperSettings& s) {
   if (!is_plain_name(s.program_name)) {
     return "--program-name must be a non-empty file name of letters, digits and . _ + - (no "
-           "directory separators): '" + s.program_name + "'";
+           "directory separators): '" +
+           s.program_name + "'";
+  }
+  // The wrapper adds ".exe" itself: a name that has it already would look for NAME.exe.exe.
+  if (ends_with_exe(s.program_name)) {
+    return "--program-name is the name without .exe: give '" +
+           s.program_name.substr(0, s.program_name.size() - 4) + "' rather than '" +
+           s.program_name + "'";
   }
   if (!is_plain_name(s.target_program)) {
     return "--target-program must be a non-empty file name of letters, digits and . _ + - (no "
-           "directory separators): '" + s.target_program + "'";
+           "directory separators): '" +
+           s.target_program + "'";
   }
   if (std::string problem = directory_problem("--lib-dir", s.lib_dir); !problem.empty()) {
     return problem;
@@ -97,25 +121,30 @@ std::string settings_problem(const WrapperSettings& s) {
       return "--deplib must be a non-empty path of printable ASCII";
     }
   }
-  bool drive_ok = s.drive.size() == 2 && s.drive[1] == ':' &&
-                  ((s.drive[0] >= 'A' && s.drive[0] <= 'Z') || (s.drive[0] >= 'a' && s.drive[0] <= 'z'));
+  bool drive_ok =
+      s.drive.size() == 2 && s.drive[1] == ':' &&
+      ((s.drive[0] >= 'A' && s.drive[0] <= 'Z') || (s.drive[0] >= 'a' && s.drive[0] <= 'z'));
   if (!drive_ok) return "--drive must be a letter followed by ':': '" + s.drive + "'";
-  if (!is_plain_name(s.version)) return "--version must be letters, digits and . _ + -";
+  if (!is_plain_name(s.quarnel_version)) {
+    return "--quarnel-version must be letters, digits and . _ + -: '" + s.quarnel_version + "'";
+  }
   // The script calls the stream editor by this path as it stands, unquoted.
   bool sed_ok = s.sed.size() > 1 && s.sed[0] == '/';
   for (char c : s.sed) sed_ok = sed_ok && (c == '/' || is_name_char(c));
-  if (!sed_ok) return "--sed must be an absolute path of letters, digits and . _ + - /";
-  if (s.objdir_flag != "yes" && s.objdir_flag != "no") return "--objdir must be yes or no";
+  if (!sed_ok)
+    return "--sed must be an absolute path of letters, digits and . _ + - /: '" + s.sed + "'";
   return "";
+}
+
+std::string windows_form(const std::string& path, const std::string& drive) {
+  std::string form = drive;
+  for (char c : path) form += c == '/' ? '\\' : c;
+  return form;
 }
 
 std::string windows_search_list(const std::vector<std::string>& dirs, const std::string& drive) {
   std::string list;
-  for (const std::string& dir : dirs) {
-    list += drive;
-    for (char c : dir) list += c == '/' ? '\\' : c;
-    list += ';';
-  }
+  for (const std::string& dir : dirs) list += windows_form(dir, drive) + ";";
   return list;
 }
 
@@ -130,9 +159,8 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
   const std::map<std::string, std::string> values = {
       {"PROGRAM_NAME", s.program_name},
       {"TARGET_PROGRAM", s.target_program},
-      {"VERSION", s.version},
+      {"VERSION", s.quarnel_version},
       {"SED", s.sed},
-      {"OBJDIR", s.objdir_flag},
       {"NOTINST_DEPLIBS", shell_single_quoted(deplib_list(s.deplibs))},
       {"EXE_SEARCH_LIST", shell_double_quoted(posix_search_list(s.exe_dirs))},
       {"LIB_SEARCH_LIST", shell_double_quoted(posix_search_list({s.lib_dir}))},
@@ -142,8 +170,10 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
   while (at < script_template.size()) {
     size_t open = script_template.find('@', at);
     size_t close = open == std::string::npos ? open : script_template.find('@', open + 1);
-    std::string name = close == std::string::npos ? "" : script_template.substr(open + 1, close - open - 1);
-    bool is_token = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == std::string::npos;
+    std::string name =
+        close == std::string::npos ? "" : script_template.substr(open + 1, close - open - 1);
+    bool is_token =
+        !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == std::string::npos;
     if (!is_token) {
       size_t end = open == std::string::npos ? script_template.size() : open + 1;
       script.append(script_template, at, end - at);
@@ -187,40 +217,85 @@ std::string cpp_string_literal(const std::string& text) {
 // No write carries more than this many bytes, so a long line goes out in several pieces.
 constexpr size_t script_piece_limit = 79;
 
-std::string script_writer_source(const std::string& script) {
-  std::string source =
-      "// The script, line by line; no piece is longer than 79 bytes and an empty line is a\n"
-      "// single line feed.\n"
-      "void write_wrapper_script(FILE* out) {\n";
+std::vector<unsigned char> script_piece_lengths(const std::string& script) {
+  std::vector<unsigned char> lengths;
   size_t at = 0;
   while (at < script.size()) {
     size_t end = script.find('\n', at);
-    std::string line = script.substr(at, end - at + 1);
-    at = end + 1;
-    if (line == "\n") {
-      source += "  fputc('\\n', out);\n";
+    size_t line_length = (end == std::string::npos ? script.size() : end + 1) - at;
+    at += line_length;
+    if (line_length == 1 && script[at - 1] == '\n') {
+      lengths.push_back(0);
       continue;
     }
-    for (size_t piece = 0; piece < line.size(); piece += script_piece_limit) {
-      std::string text = line.substr(piece, script_piece_limit);
-      source += "  fwrite(" + cpp_string_literal(text) + ", 1, " + std::to_string(text.size()) +
-                ", out);\n";
+    for (size_t piece = 0; piece < line_length; piece += script_piece_limit) {
+      lengths.push_back(
+          static_cast<unsigned char>(std::min(script_piece_limit, line_length - piece)));
     }
   }
-  return source + "}\n";
+  return lengths;
 }
 
-std::string config_source(const WrapperSettings& s) {
+std::string wrapper_source_name(const std::string& program_name) {
+  return "./.libs/qn-" + program_name + ".cpp";
+}
+
+namespace {
+
+// The script as one literal, a line of the source for each of its lines.
+std::string script_text_literal(const std::string& script) {
+  std::string literal;
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = std::min(script.find('\n', at), script.size() - 1) + 1;
+    literal += "\n    " + cpp_string_literal(script.substr(at, end - at));
+    at = end;
+  }
+  return literal;
+}
+
+std::string piece_lengths_initializer(const std::vector<unsigned char>& lengths) {
+  std::string initializer;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    initializer += i % 20 == 0 ? "\n    " : " ";
+    initializer += std::to_string(lengths[i]) + ",";
+  }
+  return initializer;
+}
+
+}  // namespace
+
+std::string wrapper_part_definitions(const WrapperSettings& s, const std::string& script) {
   std::string exe_list = windows_search_list(s.exe_dirs, s.drive);
   std::string lib_list = windows_search_list({s.lib_dir}, s.drive);
-  std::string banner = "quarnel wrapper (Pellux quarnel) " + s.version + "\n";
-  return "// The build configuration of this wrapper.\n"
-         "const char target_program[] = " + cpp_string_literal(s.target_program) + ";\n"
+  std::string banner = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
+  std::vector<unsigned char> lengths = script_piece_lengths(script);
+  return "const char wrapper_source_file[] = " +
+         cpp_string_literal(wrapper_source_name(s.program_name)) +
+         ";\n"
+         "\n"
+         "const char target_program[] = " +
+         cpp_string_literal(s.target_program) +
+         ";\n"
          "const char exe_path_var[] = \"PATH\";\n"
-         "const char exe_path_value[] = " + cpp_string_literal(exe_list) + ";\n"
+         "const char exe_path_value[] = " +
+         cpp_string_literal(exe_list) +
+         ";\n"
          "const char lib_path_var[] = \"PATH\";\n"
-         "const char lib_path_value[] = " + cpp_string_literal(lib_list) + ";\n"
+         "const char lib_path_value[] = " +
+         cpp_string_literal(lib_list) +
+         ";\n"
          "// Writable, so that it lies in the initialised data where the build tool looks for it.\n"
          "[[gnu::used]] char exe_marker[] = \"%%%MAGIC EXE variable%%%\";\n"
-         "const char wrapper_banner[] = " + cpp_string_literal(banner) + ";\n";
+         "const char wrapper_banner[] = " +
+         cpp_string_literal(banner) +
+         ";\n"
+         "\n"
+         "const char wrapper_script_text[] =" +
+         script_text_literal(script) +
+         ";\n"
+         "const unsigned char wrapper_script_pieces[] = {" +
+         piece_lengths_initializer(lengths) +
+         "\n};\n"
+         "const unsigned wrapper_script_piece_count = sizeof wrapper_script_pieces;\n";
 }

@@ -36,7 +36,8 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
       {"empty name", [](WrapperSettings& s) { s.program_name = ""; }, "--program-name"},
       {"name with /", [](WrapperSettings& s) { s.program_name = "a/b"; }, "--program-name"},
       {"name with \\", [](WrapperSettings& s) { s.program_name = "a\\b"; }, "--program-name"},
-      {"target with quote", [](WrapperSettings& s) { s.target_program = "x'.exe"; }, "--target-program"},
+      {"target with quote", [](WrapperSettings& s) { s.target_program = "x'.exe"; },
+       "--target-program"},
       {"relative lib dir", [](WrapperSettings& s) { s.lib_dir = "corvane/.libs"; }, "absolute"},
       {"lib dir with ;", [](WrapperSettings& s) { s.lib_dir = "/a;b"; }, "--lib-dir"},
       {"exe dir with :", [](WrapperSettings& s) { s.exe_dirs.push_back("/a:b"); }, "--exe-dir"},
@@ -44,7 +45,11 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
       {"bad drive", [](WrapperSettings& s) { s.drive = "ZZ"; }, "--drive"},
       {"relative sed", [](WrapperSettings& s) { s.sed = "sed"; }, "--sed"},
       {"sed with blank", [](WrapperSettings& s) { s.sed = "/usr/bin/s ed"; }, "--sed"},
-      {"objdir flag", [](WrapperSettings& s) { s.objdir_flag = "maybe"; }, "--objdir"},
+      {"lib dir with \\", [](WrapperSettings& s) { s.lib_dir = "/a\\b/.libs"; }, "backslash"},
+      {"exe dir with \\", [](WrapperSettings& s) { s.exe_dirs.push_back("/a\\b"); }, "backslash"},
+      {"name with .exe", [](WrapperSettings& s) { s.program_name = "demo.exe"; }, "give 'demo'"},
+      {"name with .EXE", [](WrapperSettings& s) { s.program_name = "demo.EXE"; }, "without .exe"},
+      {"bad version", [](WrapperSettings& s) { s.quarnel_version = "2 4"; }, "--quarnel-version"},
   };
   for (const Case& c : cases) {
     WrapperSettings s = demo_settings();
@@ -59,13 +64,13 @@ TEST(ScriptTemplate, FillsEachValueQuotedForWhereItStands) {
   s.deplibs = {"a'b", "c"};
   std::string problem;
   std::string script = fill_script_template(
-      "#! /bin/sh\n# @PROGRAM_NAME@ .libs/@TARGET_PROGRAM@ @VERSION@ @SED@ @OBJDIR@\n"
+      "#! /bin/sh\n# @PROGRAM_NAME@ .libs/@TARGET_PROGRAM@ @VERSION@ @SED@\n"
       "notinst_deplibs='@NOTINST_DEPLIBS@'\nPATH=\"@EXE_SEARCH_LIST@$PATH\"\n"
       "PATH=\"@LIB_SEARCH_LIST@$PATH\"\necho \"$@\" a@b x@@\n",
       s, &problem);
   EXPECT_EQ(problem, "");
   EXPECT_EQ(script,
-            "#! /bin/sh\n# demo_roster .libs/demo_roster.exe 2.4.2 /usr/bin/sed yes\n"
+            "#! /bin/sh\n# demo_roster .libs/demo_roster.exe 2.4.2 /usr/bin/sed\n"
             "notinst_deplibs=' a'\\''b c'\nPATH=\"/with \\\"quote\\\" \\$x \\`y\\` \\\\z:$PATH\"\n"
             "PATH=\"/b/corvane/.libs:$PATH\"\necho \"$@\" a@b x@@\n");
 }
@@ -80,35 +85,52 @@ TEST(ScriptTemplate, RejectsUnknownValuesAndTextThatIsNotPlain) {
   EXPECT_NE(problem, "");
 }
 
-TEST(ScriptWriter, WritesLinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
-  std::string long_line(79, 'a');
-  long_line += std::string(80, 'b') + "\n";
-  std::string source = script_writer_source("x\"\\y\n\n" + long_line);
-  EXPECT_EQ(source.substr(source.find('{')),
-            "{\n"
-            "  fwrite(\"x\\\"\\\\y\\n\", 1, 5, out);\n"
-            "  fputc('\\n', out);\n"
-            "  fwrite(\"" + std::string(79, 'a') + "\", 1, 79, out);\n"
-            "  fwrite(\"" + std::string(79, 'b') + "\", 1, 79, out);\n"
-            "  fwrite(\"b\\n\", 1, 2, out);\n"
-            "}\n");
+TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::vector<unsigned char> lengths;
+  };
+  const Case cases[] = {
+      {"short lines", "x\"\\y\nab\n", {5, 3}},
+      {"an empty line", "a\n\n\nb\n", {2, 0, 0, 2}},
+      {"78 bytes and the line feed", std::string(78, 'a') + "\n", {79}},
+      // The line feed alone in the last piece is a piece like any other, not an empty line.
+      {"79 bytes and the line feed", std::string(79, 'a') + "\n", {79, 1}},
+      {"159 bytes and the line feed", std::string(159, 'a') + "\n\n", {79, 79, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(script_piece_lengths(c.script), c.lengths) << c.what;
+  }
 }
 
 TEST(CppStringLiteral, EscapesWhatTheCompilerWouldReadOtherwise) {
   EXPECT_EQ(cpp_string_literal("Z:\\b;\"\n"), "\"Z:\\\\b;\\\"\\n\"");
-  EXPECT_EQ(cpp_string_literal(std::string("\x01" "7\t", 3)), "\"\\0017\\011\"");
+  EXPECT_EQ(cpp_string_literal(std::string("\x01"
+                                           "7\t",
+                                           3)),
+            "\"\\0017\\011\"");
 }
 
-TEST(Config, DefinesEveryConstantFromTheSameDirectories) {
-  std::string source = config_source(demo_settings());
-  EXPECT_NE(source.find("target_program[] = \"demo_roster.exe\";"), std::string::npos);
-  EXPECT_NE(source.find("exe_path_value[] = "
-                        "\"Z:\\\\b\\\\corvane\\\\.libs;Z:\\\\usr\\\\local\\\\lib;Z:\\\\usr\\\\local\\\\bin;\";"),
-            std::string::npos);
-  EXPECT_NE(source.find("lib_path_value[] = \"Z:\\\\b\\\\corvane\\\\.libs;\";"), std::string::npos);
-  EXPECT_NE(source.find("exe_marker[] = \"%%%MAGIC EXE variable%%%\";"), std::string::npos);
-  EXPECT_NE(source.find("wrapper_banner[] = \"quarnel wrapper (Pellux quarnel) 2.4.2\\n\";"),
-            std::string::npos);
+TEST(WrapperPart, DefinesEveryValueFromTheSameSettingsAsDataOnly) {
+  WrapperSettings s = demo_settings();
+  std::string script = "#! /bin/sh\n\n" + std::string(80, 'x') + "\n";
+  std::string part = wrapper_part_definitions(s, script);
+  const char* const definitions[] = {
+      "wrapper_source_file[] = \"./.libs/qn-demo_roster.cpp\";",
+      "target_program[] = \"demo_roster.exe\";",
+      "exe_path_value[] = "
+      "\"Z:\\\\b\\\\corvane\\\\.libs;Z:\\\\usr\\\\local\\\\lib;Z:\\\\usr\\\\local\\\\bin;\";",
+      "lib_path_value[] = \"Z:\\\\b\\\\corvane\\\\.libs;\";",
+      "exe_marker[] = \"%%%MAGIC EXE variable%%%\";",
+      "wrapper_banner[] = \"quarnel wrapper (Pellux quarnel) 2.4.2\\n\";",
+      "wrapper_script_text[] =\n    \"#! /bin/sh\\n\"\n    \"\\n\"\n    \"xxx",
+      "wrapper_script_pieces[] = {\n    11, 0, 79, 2,\n};",
+  };
+  for (const char* definition : definitions) {
+    EXPECT_NE(part.find(definition), std::string::npos) << definition << "\nin:\n" << part;
+  }
+  EXPECT_EQ(part.find("#include"), std::string::npos);
 }
 
 }  // namespace

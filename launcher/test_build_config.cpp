@@ -1,12 +1,9 @@
-// A wrapper's configuration and script writer, for the tests: the values make-wrapper would write,
-// with directory lists that no real tree holds, so that a test sees which list went where.
+// A wrapper's configuration and script, for the tests: the values make-wrapper would write, with
+// directory lists that no real tree holds, so that a test sees which list went where.
 #include "launcher/test_build_config.h"
 
-#include <stdio.h>
-#include <string.h>
-
 #include "launcher/build_config.h"
-#include "script/wrapper_script.h"
+#include "script/wrapper_script_text.h"
 
 const char target_program[] = "demo_roster.exe";
 const char exe_path_var[] = "PATH";
@@ -16,8 +13,12 @@ const char lib_path_value[] = "/qn/lib;";
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 const char wrapper_banner[] = "quarnel wrapper (test build) 0.0\n";
 
-const char test_wrapper_script[] = "#! /bin/sh\n\n# the test build's script\nexit 0\n";
+// A line long enough to be written in two pieces, and an empty one.
+#define QN_TEST_LONG_LINE \
+  "# the test build's script, on a line that is longer than one piece of 79 bytes may hold\n"
+const char wrapper_script_text[] = "#! /bin/sh\n\n" QN_TEST_LONG_LINE "exit 0\n";
+const unsigned char wrapper_script_pieces[] = {11, 0, 79, sizeof QN_TEST_LONG_LINE - 1 - 79, 7};
+const unsigned wrapper_script_piece_count = sizeof wrapper_script_pieces;
+#undef QN_TEST_LONG_LINE
 
-void write_wrapper_script(FILE* out) {
-  fwrite(test_wrapper_script, 1, strlen(test_wrapper_script), out);
-}
+const char* const test_wrapper_script = wrapper_script_text;

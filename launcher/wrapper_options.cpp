@@ -1,5 +1,6 @@
 #include "launcher/wrapper_options.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,10 +15,14 @@ const char debug_option[] = "--qn-debug";
 const char dump_script_option[] = "--qn-dump-script";
 
 // Binary mode, so that every line of the script ends in a bare line feed on every system. The
-// switch's result does not matter: the script is written either way.
+// switch's result does not matter: the script is written either way. A dump cut short (a full
+// disk, a closed pipe) must not pass for a whole one, so every write and the flush are checked.
 [[noreturn]] static void dump_wrapper_script() {
   platform::_setmode(1, platform::binary_mode);
-  write_wrapper_script(stdout);
+  bool written = write_wrapper_script(stdout);
+  if (fflush(stdout) != 0 || !written) {
+    fatal_error(__FILE__, __LINE__, "cannot write the script: %s", strerror(errno));
+  }
   exit(0);
 }
 

@@ -107,6 +107,7 @@ struct EndingCase {
   int status;
   const char* output;
   std::vector<std::string> messages;
+  const char* stdout_to = nullptr;  // where standard output goes instead of a file of the test's
 };
 
 const std::vector<std::string> nothing;
@@ -133,6 +134,12 @@ const EndingCase ending_cases[] = {
      1,
      "",
      {"FATAL: unrecognized --qn- option: '--qn- x'."}},
+    {"DumpToAFullDiskFails",
+     {"--qn-dump-script"},
+     1,
+     "",
+     {"FATAL: cannot write the script: No space left on device."},
+     "/dev/full"},
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.label; }
@@ -152,7 +159,8 @@ TEST_P(ScanWrapperOptionsDeathTest, EndsTheRun) {
   std::string output_file = test_scratch_name("output");
   EXPECT_EXIT(run_traced_child(trace_file,
                                [&] {
-                                 if (freopen(output_file.c_str(), "w", stdout) == nullptr) exit(98);
+                                 const char* to = c.stdout_to ? c.stdout_to : output_file.c_str();
+                                 if (freopen(to, "w", stdout) == nullptr) exit(98);
                                  CommandLine line(c.args);
                                  int forward_count = 0;
                                  scan_wrapper_options(line.argc(), line.argv(), &forward_count);

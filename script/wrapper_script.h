@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
-// Writes the whole script to out as fixed pieces, the same bytes on every call. Checks nothing,
-// neither flushes nor closes out.
-void write_wrapper_script(FILE* out);
+// Writes the whole script to out in its fixed pieces, the same calls and bytes on every call, and
+// says whether every write went through; a failed write does not stop the ones after it. Neither
+// flushes nor closes out.
+bool write_wrapper_script(FILE* out);

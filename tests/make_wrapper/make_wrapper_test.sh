@@ -1,54 +1,125 @@
 #!/usr/bin/env bash
-# make-wrapper as a user meets it: bad settings are refused with a message and leave nothing
-# behind, and good ones make a wrapper that starts a program it has never seen.
-# usage: make_wrapper_test.sh MAKE_WRAPPER
+# make-wrapper as a user and a build tool meet it: its interface, its refusals and warnings, runs
+# at once and runs that fail, the same bytes from the same inputs, and a wrapper for a program it
+# has never seen. Most wrappers here are the host test stand-in's, which run without Wine; the
+# bytes are checked on the Windows architectures.
+# usage: make_wrapper_test.sh MAKE_WRAPPER VERSION OBJDUMP
 set -u
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-make_wrapper=$1
+make_wrapper=$1 version=$2 objdump=$3
 make_work_dir
 
-# Every refusal: a non-zero status, a message that names the problem, and an output directory
-# left exactly as it was.
-mkdir -p "$work/out" "$work/out/taken.exe"
-touch "$work/plain-file"
-while IFS='|' read -r problem mentions args; do
-  before=$(find "$work/out" | sort)
-  # shellcheck disable=SC2086
-  eval "\"$make_wrapper\" --arch host $args" >"$work/stdout" 2>"$work/stderr"
-  status=$?
-  [ "$status" -ne 0 ] || fail "[$problem] status 0"
-  grep -q -F -- "$mentions" "$work/stderr" || fail "[$problem] message: $(cat "$work/stderr")"
-  [ "$(find "$work/out" | sort)" = "$before" ] || fail "[$problem] left files behind: $(find "$work/out")"
-done <<CASES
-relative library directory|--lib-dir|--program-name x --lib-dir rel/.libs --output $work/out/x.exe
-empty name|--program-name|--program-name '' --lib-dir /b/.libs --output $work/out/x.exe
-name with a slash|--program-name|--program-name a/b --lib-dir /b/.libs --output $work/out/x.exe
-name with a backslash|--program-name|--program-name 'a\\b' --lib-dir /b/.libs --output $work/out/x.exe
-search directory with a colon|--exe-dir|--program-name x --lib-dir /b/.libs --exe-dir /a:b --output $work/out/x.exe
-missing output|--output|--program-name x --lib-dir /b/.libs
-output directory missing|does not exist|--program-name x --lib-dir /b/.libs --output $work/none/x.exe
-output under a plain file|does not exist|--program-name x --lib-dir /b/.libs --output $work/plain-file/x.exe
-output is a directory|is a directory|--program-name x --lib-dir /b/.libs --output $work/out/taken.exe
-unknown option|--frobnicate|--program-name x --lib-dir /b/.libs --frobnicate --output $work/out/x.exe
-CASES
+stand_in=--arch=posix-test-stand-in
 
 # A program the project has never seen: a shell script that reports what it received.
-build="$work/tree with blanks"
-mkdir -p "$build/.libs" "$build/lib/.libs"
-cat >"$build/.libs/greeter.exe" <<'PROGRAM'
+# make_program DIR NAME: puts it into DIR/.libs as NAME.
+make_program() {
+  mkdir -p "$1/.libs"
+  cat >"$1/.libs/$2" <<'PROGRAM'
 #!/bin/sh
 printf 'name=%s\n' "$0"
 for argument; do printf 'arg=%s\n' "$argument"; done
 printf 'PATH=%s\nBIN_SH=%s\nDUALCASE=%s\n' "$PATH" "$BIN_SH" "$DUALCASE"
 exit 7
 PROGRAM
-chmod +x "$build/.libs/greeter.exe"
-"$make_wrapper" --arch host --program-name greeter --lib-dir "$build/lib/.libs" \
-  --exe-dir /usr/local/bin --output "$build/greeter" 2>"$work/stderr" ||
+  chmod +x "$1/.libs/$2"
+}
+
+# The files of a directory tree with their contents, to hold before and after a run.
+snapshot() {
+  (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum; find . | sort)
+}
+
+# --help and --version: standard output, status 0, nothing on standard error.
+"$make_wrapper" --help >"$work/stdout" 2>"$work/stderr"
+status=$?
+[ "$status" = 0 ] || fail "--help: status $status"
+grep -q -- '^usage: make-wrapper --program-name NAME' "$work/stdout" || fail "--help: $(cat "$work/stdout")"
+grep -q -- 'this installation carries: i686 x86_64$' "$work/stdout" ||
+  fail "--help does not list the architectures carried: $(grep carries "$work/stdout")"
+grep -q -e 'stand-in' -e 'internal' "$work/stdout" && fail "--help offers the project's own test switches"
+[ ! -s "$work/stderr" ] || fail "--help wrote to stderr: $(cat "$work/stderr")"
+"$make_wrapper" --version >"$work/stdout" 2>"$work/stderr"
+status=$?
+[ "$status" = 0 ] || fail "--version: status $status"
+[ "$(cat "$work/stdout")" = "make-wrapper (quarnel-wrapper) $version" ] || fail "--version: $(cat "$work/stdout")"
+[ ! -s "$work/stderr" ] || fail "--version wrote to stderr: $(cat "$work/stderr")"
+
+# Every refusal: its status (2 for a usage error, 1 for a failure), a message that begins with
+# make-wrapper: and names the problem, and an output directory left exactly as it was.
+out=$work/out
+mkdir -p "$out/taken.exe"
+make_program "$out" x.exe
+touch "$work/plain-file"
+while IFS='|' read -r problem expected mentions args; do
+  before=$(snapshot "$out")
+  # shellcheck disable=SC2086
+  eval "\"$make_wrapper\" $stand_in $args" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  [ "$status" = "$expected" ] || fail "[$problem] status $status, expected $expected"
+  grep -q -F -- "make-wrapper: " "$work/stderr" || fail "[$problem] no make-wrapper: prefix"
+  grep -q -F -- "$mentions" "$work/stderr" || fail "[$problem] message: $(cat "$work/stderr")"
+  [ "$(snapshot "$out")" = "$before" ] || fail "[$problem] changed the output directory"
+done <<CASES
+relative library directory|2|--lib-dir must be an absolute POSIX path: 'rel/.libs'|--program-name x --lib-dir rel/.libs --output $out/x.exe
+empty name|2|--program-name is required|--program-name '' --lib-dir /b/.libs --output $out/x.exe
+name with a slash|2|--program-name|--program-name a/b --lib-dir /b/.libs --output $out/x.exe
+name with a backslash|2|--program-name|--program-name 'a\\b' --lib-dir /b/.libs --output $out/x.exe
+name with .exe|2|--program-name is the name without .exe: give 'x'|--program-name x.exe --lib-dir /b/.libs --output $out/x.exe
+search directory with a colon|2|--exe-dir|--program-name x --lib-dir /b/.libs --exe-dir /a:b --output $out/x.exe
+library directory with a backslash|2|--lib-dir must not hold a backslash, which the wrapper would take for a directory separator and the script would not: '/b\\c/.libs'|--program-name x --lib-dir '/b\\c/.libs' --output $out/x.exe
+search directory with a backslash|2|--exe-dir must not hold a backslash|--program-name x --lib-dir /b/.libs --exe-dir '/a\\b' --output $out/x.exe
+second library directory|2|with --exe-dir|--program-name x --lib-dir /b/.libs --lib-dir /c/.libs --output $out/x.exe
+missing output|2|--output is required|--program-name x --lib-dir /b/.libs
+missing value|2|--output needs a value|--program-name x --lib-dir /b/.libs --output
+unknown option|2|unknown option '--frobnicate'|--program-name x --lib-dir /b/.libs --frobnicate --output $out/x.exe
+unknown option with a value|2|unknown option '--frobnicate=3'|--program-name=x --lib-dir=/b/.libs --frobnicate=3 --output=$out/x.exe
+stray argument|2|unexpected argument 'x.exe'|--program-name x --lib-dir /b/.libs x.exe --output $out/x.exe
+unknown architecture|2|--arch must be i686 or x86_64: 'arm'|--program-name x --lib-dir /b/.libs --output $out/x.exe --arch arm
+output directory missing|1|the output directory $work/none does not exist|--program-name x --lib-dir /b/.libs --output $work/none/x.exe
+output under a plain file|1|does not exist|--program-name x --lib-dir /b/.libs --output $work/plain-file/x.exe
+output is a directory|1|the output $out/taken.exe is a directory|--program-name x --lib-dir /b/.libs --output $out/taken.exe
+compiler missing|1|cannot start no-such-compiler|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx no-such-compiler
+compiler failing|1|compiling the wrapper $out/x.exe failed with status 1: false|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx false
+CASES
+
+# What may be wrong without stopping the build: a warning that names it, and the wrapper made.
+long_dir=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
+suffix_wrapper=/present suffix_program=/.libs/present.exe
+# Their Windows forms: the drive, then the path.
+long_wrapper=$((2 + ${#long_dir} + ${#suffix_wrapper}))
+long_program=$((2 + ${#long_dir} + ${#suffix_program}))
+mkdir -p "$long_dir/.libs" "$work/warn/.libs" "$work/warn/lib/.libs"
+touch "$work/warn/.libs/present.exe" "$long_dir/.libs/present.exe"
+while IFS='|' read -r problem mentions args; do
+  rm -f "$work/warn/present" "$long_dir/present"
+  # shellcheck disable=SC2086
+  eval "\"$make_wrapper\" $stand_in $args" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 0 ] || fail "[$problem] status $status: $(cat "$work/stderr")"
+  grep -q -F -- "make-wrapper: warning: $mentions" "$work/stderr" ||
+    fail "[$problem] warning: $(cat "$work/stderr")"
+  [ -x "$work/warn/present" ] || [ -x "$long_dir/present" ] || fail "[$problem] no wrapper made"
+done <<CASES
+program missing|the program $work/warn/.libs/absent.exe does not exist|--program-name present --target-program absent.exe --lib-dir $work/warn/lib/.libs --output $work/warn/present
+library directory missing|the library directory $work/warn/none/.libs (--lib-dir) does not exist|--program-name present --lib-dir $work/warn/none/.libs --output $work/warn/present
+long wrapper path|the wrapper's path is $long_wrapper characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
+long program path|the program's path is $long_program characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
+CASES
+
+# A good wrapper for a program it has never seen, in a directory with blanks: nothing said, and
+# nothing left but the wrapper and its source.
+build="$work/tree with blanks"
+make_program "$build" greeter.exe
+mkdir -p "$build/lib/.libs"
+mkdir -p "$work/tmp"
+TMPDIR=$work/tmp "$make_wrapper" $stand_in --program-name=greeter --lib-dir "$build/lib/.libs" \
+  --exe-dir=/usr/local/bin --output "$build/greeter" >"$work/stdout" 2>"$work/stderr" ||
   fail "making the wrapper failed: $(cat "$work/stderr")"
+[ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] || fail "making a wrapper said: $(cat "$work/stdout" "$work/stderr")"
 [ -f "$build/.libs/qn-greeter.cpp" ] || fail "no source at .libs/qn-greeter.cpp"
-[ -z "$(find "$build" -name '*.partial*' -o -name '*.tmp')" ] || fail "temporary files left behind"
+[ -z "$(find "$build" -name '*.partial')$(ls -A "$work/tmp")" ] || fail "temporary files left behind"
 
 # The host stand-in joins directories with ";" as the Windows form does; what matters here is that
 # the program ran from .libs with its arguments and the prepared environment.
@@ -70,5 +141,91 @@ line=$(sed -n 's/^greeter:\.\/\.libs\/qn-greeter\.cpp:\([0-9]*\): FATAL: .*/\1/p
 [ -n "$line" ] || fail "the message does not name ./.libs/qn-greeter.cpp: $(cat "$work/stderr")"
 [ -n "$line" ] && { sed -n "${line}p" "$build/.libs/qn-greeter.cpp" | grep -q fatal_error ||
   fail "line $line of the source holds no fatal_error call"; }
+
+# The source still compiles on its own into a wrapper that does the same.
+g++ -std=c++20 -w "$build/.libs/qn-greeter.cpp" -o "$build/alone" ||
+  fail "the source does not compile on its own"
+(cd "$build" && ./alone --qn-x) 2>"$work/alone-stderr"
+[ "$(sed 's/^alone:/greeter:/' "$work/alone-stderr")" = "$(cat "$work/stderr")" ] ||
+  fail "the source compiled on its own says: $(cat "$work/alone-stderr")"
+
+# Two runs at once for the same program name in one directory, with other targets and outputs,
+# each make the wrapper of their own settings.
+race=$work/race
+make_program "$race" first.exe
+make_program "$race" second.exe
+for round in 1 2 3 4 5 6; do
+  "$make_wrapper" $stand_in --program-name twin --target-program first.exe \
+    --lib-dir "$race/.libs" --output "$race/one" 2>>"$work/race-stderr" &
+  "$make_wrapper" $stand_in --program-name twin --target-program second.exe \
+    --lib-dir "$race/.libs" --output "$race/two" 2>>"$work/race-stderr" &
+  wait
+  (cd "$race" && ./one) | grep -q "^name=.*/first.exe$" || fail "[round $round] one does not start first.exe"
+  (cd "$race" && ./two) | grep -q "^name=.*/second.exe$" || fail "[round $round] two does not start second.exe"
+done
+[ ! -s "$work/race-stderr" ] || fail "runs at once said: $(cat "$work/race-stderr")"
+[ -z "$(find "$race" -name '*.partial')" ] || fail "runs at once left files behind"
+
+# A run that fails leaves the previous wrapper and its source as they were, and nothing else.
+# Each row: the caller's environment (and options) that make the compile or the link fail.
+before=$(snapshot "$race")
+while IFS='|' read -r problem assignments args; do
+  # shellcheck disable=SC2086
+  env "$assignments" "$make_wrapper" $stand_in --program-name twin --target-program first.exe \
+    --lib-dir "$race/.libs" --exe-dir /usr/local/bin --output "$race/one" $args \
+    >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 1 ] || fail "[$problem] status $status, expected 1"
+  grep -q -F "make-wrapper: compiling the wrapper $race/one failed" "$work/stderr" ||
+    fail "[$problem] message: $(cat "$work/stderr")"
+  [ "$(snapshot "$race")" = "$before" ] || fail "[$problem] changed the wrapper, its source or its directory"
+done <<'CASES'
+the compiler from CXX|CXX=false|
+CXXFLAGS appended to the compile|CXXFLAGS=--no-such-flag|
+LDFLAGS appended to the link|LDFLAGS=-Wl,--no-such-option|
+CXX with words|CXX=g++ --no-such-flag|
+CASES
+# --cxx takes precedence over CXX.
+CXX=false "$make_wrapper" $stand_in --cxx g++ --program-name twin --target-program first.exe \
+  --lib-dir "$race/.libs" --output "$race/one" 2>"$work/stderr" || fail "--cxx did not win over CXX: $(cat "$work/stderr")"
+
+# The same inputs give the same bytes, on both Windows architectures and whatever the caller's
+# shell holds beyond the variables make-wrapper reads. The junk library would break any link
+# that read LIBRARY_PATH.
+same=$work/same
+mkdir -p "$same/decoy/bin" "$same/junk"
+echo 'not an archive' >"$same/junk/libkernel32.a"
+echo 'echo the caller start-up file ran >&2; exit 3' >"$same/startup.sh"
+hostile=(CDPATH="$same/decoy" BASH_ENV="$same/startup.sh" ENV="$same/startup.sh"
+         LIBRARY_PATH="$same/junk" CPATH="$same/junk" GCC_EXEC_PREFIX="$same/junk/")
+for arch in i686 x86_64; do
+  for name in roster lister; do
+    settings=(--arch "$arch" --program-name "$name" --lib-dir "$same/lib/.libs"
+              --exe-dir "$same/lib/.libs" --exe-dir /usr/local/bin --output "$same/$name.exe")
+    mkdir -p "$same/lib/.libs"
+    "$make_wrapper" "${settings[@]}" 2>"$work/stderr" || fail "[$arch $name] $(cat "$work/stderr")"
+    cp "$same/$name.exe" "$same/$name.first"
+    cp "$same/.libs/qn-$name.cpp" "$same/qn-$name.first"
+    (cd "$same/decoy" && env "${hostile[@]}" "$make_wrapper" "${settings[@]}") 2>"$work/stderr" ||
+      fail "[$arch $name] in the hostile environment: $(cat "$work/stderr")"
+    cmp -s "$same/$name.exe" "$same/$name.first" || fail "[$arch $name] the wrapper differs when made again"
+    cmp -s "$same/.libs/qn-$name.cpp" "$same/qn-$name.first" || fail "[$arch $name] the source differs when made again"
+
+    # No time in the header, and no path of this machine but the directories the wrapper needs.
+    stamp=$(TZ=UTC "$objdump" -p "$same/$name.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+    [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "[$arch $name] time stamp $stamp"
+    strings -a -n 4 "$same/$name.exe" >"$work/strings"
+    machine_paths=$(grep -F -e "$(dirname "$make_wrapper")" -e "$(cd "$(dirname "$0")/../.." && pwd)" \
+      -e "$work" "$work/strings" | grep -v -F "$same/lib/.libs")
+    [ -z "$machine_paths" ] || fail "[$arch $name] the wrapper names paths of this machine: $machine_paths"
+    [ "$(grep -F '.cpp' "$work/strings" | sort -u)" = "./.libs/qn-$name.cpp" ] ||
+      fail "[$arch $name] source file names: $(grep -F '.cpp' "$work/strings" | sort -u)"
+  done
+  cmp -s "$same/roster.exe" "$same/lister.exe" && fail "[$arch] two wrappers are the same"
+done
+SOURCE_DATE_EPOCH=1700000000 "$make_wrapper" --program-name roster --lib-dir "$same/lib/.libs" \
+  --output "$same/dated.exe" 2>"$work/stderr" || fail "with SOURCE_DATE_EPOCH: $(cat "$work/stderr")"
+stamp=$(TZ=UTC "$objdump" -p "$same/dated.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
+[ "$stamp" = "Tue Nov 14 22:13:20 2023" ] || fail "SOURCE_DATE_EPOCH not honoured: $stamp"
 
 finish "all make-wrapper checks passed"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The wrapper's own options, its messages and the script it carries, on the real Windows build.
-# usage: options_test.sh WINE TREE FAILING_ALLOC_WRAPPER OBJDUMP OBJCOPY
+# usage: options_test.sh WINE TREE FAILING_ALLOC_WRAPPER RECORDING_WRITES_WRAPPER OBJDUMP OBJCOPY
 set -u
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-wine=$1 tree=$2 failing_alloc_wrapper=$3 objdump=$4 objcopy=$5
+wine=$1 tree=$2 failing_alloc_wrapper=$3 recording_writes_wrapper=$4 objdump=$5 objcopy=$6
 wrapper=$tree/demo_roster.exe
 source=$tree/.libs/qn-demo_roster.cpp
 expected_script=$tree/expected_script
@@ -61,6 +61,25 @@ cp "$work/out" "$work/first_dump"
 run --qn-dump-script
 cmp -s "$work/out" "$work/first_dump" || fail "two dumps differ"
 
+# The script goes out as fixed counted writes of single bytes: each line in pieces of at most 79
+# bytes, its line feed in the last, and an empty line as one fputc of a line feed.
+run_program "$work/out" "$work/calls" "$wine" "$recording_writes_wrapper" --qn-dump-script
+[ "$status" = 0 ] || fail "recorded dump: status $status"
+cmp -s "$work/out" "$expected_script" || fail "the recorded dump differs from the script"
+awk '{
+  if (length($0) == 0) { print "fputc 10"; next }
+  for (left = length($0) + 1; left > 0; left -= 79) print "fwrite 1 " (left > 79 ? 79 : left)
+}' "$expected_script" >"$work/expected_calls"
+tr -d '\r' <"$work/calls" | cmp -s - "$work/expected_calls" ||
+  fail "the script's writes: $(tr -d '\r' <"$work/calls" | diff "$work/expected_calls" - | head -n 5)"
+
+# A dump that cannot be written out whole is a failure, not a success.
+dump_line=$(line_of '"cannot write the script: %s"')
+run_program /dev/full "$work/err" "$wine" "$wrapper" --qn-dump-script
+[ "$status" = 1 ] || fail "dump to a full disk: status $status, expected 1"
+[ "$(cat "$work/err")" = "$prefix:$dump_line: FATAL: cannot write the script: No space left on device.$cr" ] ||
+  fail "dump to a full disk: stderr $(cat -A "$work/err")"
+
 # "--qn-debug" anywhere turns the trace on; the banner is the first line, then the start values.
 banner_line=$(line_of '"%s", wrapper_banner')
 argv0_line=$(line_of '"(main) argv[0]: %s\n"')
@@ -93,5 +112,17 @@ grep -q -E "^quarnel-wrapper:[^:]*qn-demo_roster\.cpp:[0-9]+: FATAL: memory exha
 grep -q -F '%%%MAGIC EXE variable%%%' "$work/data" || fail "the marker is not in the initialised data"
 imports=$("$objdump" -p "$wrapper" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
 [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "imports: $imports"
+
+# The application manifest is resource 1 of type 24, and says what the wrapper asks of Windows.
+"$objdump" -p "$wrapper" | sed -n 's/.* Entry: ID: \(0x[0-9a-f]*\),.*/\1/p' | head -n 2 | tr '\n' ' ' >"$work/ids"
+[ "$(cat "$work/ids")" = "0x000018 0x000001 " ] || fail "resource type and id: $(cat "$work/ids")"
+"$objcopy" -O binary --only-section=.rsrc "$wrapper" "$work/rsrc"
+for declared in '<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>' \
+                '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
+                '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+                '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
+                '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+  grep -q -F -- "$declared" "$work/rsrc" || fail "the manifest lacks $declared"
+done
 
 finish "all option checks passed"

@@ -1,8 +1,10 @@
-// The wrapper script that the generator writes for demo_roster, saved into .libs of a fresh build
+// The wrapper script that make-wrapper writes for demo_roster, saved into .libs of a fresh build
 // tree and run by each shell users have, with the report fixture standing in for
 // .libs/demo_roster.exe.
 // The tree's path holds blanks, quotes, "$", a backquote and a backslash, so that every path the
-// script handles, and the search lists the generator quoted into it, must survive them.
+// script handles must survive them; the library directory that make-wrapper quotes into the
+// search lists holds all of them but the backslash, which make-wrapper refuses in a directory
+// (the wrapper's Windows form would split the directory in two there).
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -62,10 +64,11 @@ struct Outcome {
 };
 
 // Runs command in dir with exactly the variables in env, standard input empty; the output
-// streams are collected through files in scratch.
+// streams are collected through files in scratch, standard output in out_file when one is given.
 Outcome run_command(const std::vector<std::string>& command, const fs::path& dir,
-                    const std::vector<std::string>& env, const fs::path& scratch) {
-  std::string out_file = (scratch / "stdout").string();
+                    const std::vector<std::string>& env, const fs::path& scratch,
+                    const std::string& out_file_given = "") {
+  std::string out_file = out_file_given.empty() ? (scratch / "stdout").string() : out_file_given;
   std::string err_file = (scratch / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -96,7 +99,7 @@ Outcome run_command(const std::vector<std::string>& command, const fs::path& dir
     return outcome;
   }
   outcome.status = WEXITSTATUS(wait_status);
-  outcome.out = read_file(out_file);
+  if (out_file_given.empty()) outcome.out = read_file(out_file);
   outcome.err = read_file(err_file);
   return outcome;
 }
@@ -142,18 +145,22 @@ class WrapperScript : public testing::TestWithParam<Shell> {
         (fs::temp_directory_path() / "qn script $x `y` \"z\" 'w' \\v.XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << strerror(errno);
     root_ = fs::canonical(pattern);
+    std::string search_pattern =
+        (fs::temp_directory_path() / "qn search $x `y` \"z\" 'w'.XXXXXX").string();
+    ASSERT_NE(mkdtemp(search_pattern.data()), nullptr) << strerror(errno);
+    search_dir_ = fs::canonical(search_pattern);
     build_ = root_ / "build";
     libs_ = build_ / ".libs";
     script_ = libs_ / "demo_roster";
     program_ = libs_ / "demo_roster.exe";
     fs::create_directories(libs_);
 
-    Outcome generated =
-        run_command({QN_GENERATE, "--program-name", "demo_roster", "--lib-dir", libs_.string(),
-                     "--exe-dir", libs_.string(), "--exe-dir", "/usr/local/lib", "--exe-dir",
-                     "/usr/local/bin", "--deplib", "../corvane/libcorvane.la", "--deplib",
-                     "../it's here/libx.la", "--emit", "script", "--output", script_.string()},
-                    root_, {}, root_);
+    Outcome generated = run_command(
+        {QN_MAKE_WRAPPER, "--program-name", "demo_roster", "--lib-dir", search_dir_.string(),
+         "--exe-dir", search_dir_.string(), "--exe-dir", "/usr/local/lib", "--exe-dir",
+         "/usr/local/bin", "--deplib", "../corvane/libcorvane.la", "--deplib",
+         "../it's here/libx.la", "--internal-script-only", "--output", script_.string()},
+        root_, {}, root_);
     ASSERT_EQ(generated.status, 0) << generated.err;
     fs::copy_file(QN_REPORT, program_);
     fs::permissions(program_, fs::perms::owner_all);
@@ -169,6 +176,7 @@ class WrapperScript : public testing::TestWithParam<Shell> {
   void TearDown() override {
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
+    if (!search_dir_.empty()) fs::remove_all(search_dir_, ignored);
   }
 
   std::vector<std::string> environment(const std::string& path, int program_status) const {
@@ -210,7 +218,7 @@ class WrapperScript : public testing::TestWithParam<Shell> {
 
   // The text with {L} for the library directory and {P} for the program's path.
   std::string expand(const std::string& text) const {
-    return replace_all(replace_all(text, "{L}", libs_.string()), "{P}", program_.string());
+    return replace_all(replace_all(text, "{L}", search_dir_.string()), "{P}", program_.string());
   }
 
   std::string masked(const std::string& text) const {
@@ -225,7 +233,7 @@ class WrapperScript : public testing::TestWithParam<Shell> {
     fs::path away() const { return program.string() + ".away"; }
   };
 
-  fs::path root_, build_, libs_, script_, program_;
+  fs::path root_, search_dir_, build_, libs_, script_, program_;
 };
 
 TEST_P(WrapperScript, StartsTheProgramBesideItsBuildDirectoryFromEveryStart) {
@@ -471,6 +479,17 @@ TEST_P(WrapperScript, AnswersItsOwnOptions) {
       EXPECT_EQ(Args(seen.argv.begin() + 1, seen.argv.end()), *c.program_args);
     }
   }
+}
+
+// A dump cut short must not pass for a whole one: on a full disk the script fails as its copy
+// does.
+TEST_P(WrapperScript, DumpOnAFullDiskFailsAsItsCopyDoes) {
+  std::vector<std::string> command = GetParam().command;
+  command.insert(command.end(), {".libs/demo_roster", "--qn-dump-script"});
+  Outcome outcome = run_command(command, build_, environment(previous_path, 0), root_, "/dev/full");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(record().written);
 }
 
 TEST_P(WrapperScript, SourcedInInstallModeSetsOnlyItsOwnValues) {

@@ -1,0 +1,25 @@
+# How every wrapper is built. make-wrapper compiles each wrapper's own part (its settings and
+# script, data only) with these flags and links it with the common code, which is compiled once
+# per architecture, with the same flags, when make-wrapper is built.
+
+# Size over speed: the wrapper only waits for its program.
+set(QN_WRAPPER_CXXFLAGS -std=c++20 -Os -fno-exceptions -fno-rtti -Wall -Wextra -Wformat=2)
+# msvcrt's own printf family rather than a bundled one.
+set(QN_WRAPPER_WINDOWS_CXXFLAGS -D__USE_MINGW_ANSI_STDIO=0)
+set(QN_WRAPPER_LDFLAGS -s)
+# Nothing but the system's own runtime: no compiler runtime DLLs beside the wrapper.
+set(QN_WRAPPER_WINDOWS_LDFLAGS -static)
+
+# The common code of i686 only: no unwind tables, which nothing in a wrapper without exceptions
+# reads and which would be an eighth of its size. 64-bit Windows unwinds through every function
+# by its tables, so x86_64 keeps them. A wrapper's own part holds no code and needs neither.
+set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-tables)
+
+# The architectures, each with the compiler its common code is built with and its runtime.
+# posix-test-stand-in is no wrapper for this machine: the host stand-in mimics Windows (";"
+# between directories, ".exe" names), so that the project's own tests and benchmarks can run the
+# wrapper's code without Wine. It is never offered to users or installed.
+set(QN_WRAPPER_ARCHES i686 x86_64 posix-test-stand-in)
+set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres)
+set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres)
+set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "")

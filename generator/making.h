@@ -1,0 +1,37 @@
+// Making one wrapper's files. Every run works on files of its own and moves them into place only
+// once the wrapper is whole, so runs at once never mix their settings and a failed run leaves
+// the previous wrapper and its source as they were.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct WrapperJob {
+  std::string output;       // the wrapper to make
+  std::string source;       // its one source file, .libs/qn-NAME.cpp beside output
+  std::string source_text;  // that file's text: the common code, then the wrapper's own part
+  std::string part_text;    // what is compiled: the wrapper's own part alone
+  // The compiler with everything that goes before the part's file, and everything that goes
+  // after it (the prebuilt objects and the link flags) but the output.
+  std::vector<std::string> compile_head;
+  std::vector<std::string> compile_tail;
+};
+
+// Makes the job's wrapper and its source, or says what failed; 0, or 1 after a message.
+int make_wrapper_files(const WrapperJob& job);
+
+// Writes text to path through a file of its own beside it; 0, or 1 after a message.
+int write_file_in_place(const std::string& path, const std::string& text);
+
+// Says "make-wrapper: message" on standard error; 1, the status of a failed run.
+int report_failure(const std::string& message);
+
+// The directory part of path: "." when it has none, "/" for a file in the root.
+std::string directory_of(const std::string& path);
+
+// The last component of path.
+std::string file_name_of(const std::string& path);
+
+// The words of a command or flags variable, split at blanks as make splits them; none when the
+// variable is unset.
+std::vector<std::string> words_of_variable(const char* name);

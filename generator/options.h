@@ -1,0 +1,30 @@
+// make-wrapper's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generator/wrapper_source.h"
+
+enum class Action {
+  make,         // make the wrapper
+  help,         // --help
+  version,      // --version
+  script_only,  // write only the script the wrapper would carry; for the project's own tests
+};
+
+struct Request {
+  Action action = Action::make;
+  WrapperSettings settings;
+  std::string arch = "i686";
+  std::string cxx;  // the compiler given by --cxx; empty when none is
+  std::string output;
+};
+
+// Reads the arguments after the program's name into *request, with the settings' defaults filled
+// in. An empty string when they make a request, otherwise what is wrong with them, naming the
+// argument: a usage error.
+std::string parse_command_line(const std::vector<std::string>& args, Request* request);
+
+// The text of --help; carried lists the architectures this installation has the common code for.
+std::string usage_text(const std::string& carried);

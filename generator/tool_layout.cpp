@@ -1,0 +1,75 @@
+#include "generator/tool_layout.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Embedded by the build from the project's sources.
+extern const char qn_common_windows[];
+extern const char qn_common_posix[];
+extern const char qn_part_preamble[];
+extern const char qn_script_template[];
+
+namespace {
+
+bool is_file(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+const ArchSpec* find_arch(const std::string& name) {
+  for (const ArchSpec& arch : arch_specs) {
+    if (name == arch.name) return &arch;
+  }
+  return nullptr;
+}
+
+std::string offered_arch_names() {
+  std::string names;
+  for (const ArchSpec& arch : arch_specs) {
+    if (!arch.offered) continue;
+    names += names.empty() ? "" : " or ";
+    names += arch.name;
+  }
+  return names;
+}
+
+std::string prebuilt_dir() {
+  // The tool's own file, wherever a link to it or the current directory lie.
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return "";
+  std::string tool(self, static_cast<size_t>(length));
+  return tool.substr(0, tool.rfind('/') + 1) + prebuilt_dir_from_tool;
+}
+
+std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
+  std::string dir = prebuilt_dir() + "/" + arch.name + "/";
+  std::vector<std::string> objects = {dir + "wrapper.o"};
+  // The application manifest, as a resource.
+  if (std::string(arch.runtime) == "windows") objects.push_back(dir + "manifest.o");
+  for (const std::string& object : objects) {
+    if (!is_file(object)) return {};
+  }
+  return objects;
+}
+
+std::string carried_arch_names() {
+  std::string names;
+  for (const ArchSpec& arch : arch_specs) {
+    if (!arch.offered || prebuilt_objects(arch).empty()) continue;
+    names += names.empty() ? "" : " ";
+    names += arch.name;
+  }
+  return names.empty() ? "none" : names;
+}
+
+const char* common_source(const std::string& runtime) {
+  return runtime == "windows" ? qn_common_windows : qn_common_posix;
+}
+
+const char* part_preamble() { return qn_part_preamble; }
+
+const char* script_template() { return qn_script_template; }
