@@ -10,15 +10,39 @@
 #include "support/memory.h"
 #include "support/string_helpers.h"
 
+// Changes refused so far, by the limit or by the runtime: how update_search_paths learns that one
+// of its own was.
+static unsigned env_update_refused_count = 0;
+
+// Windows' runtime stores a value over the system's limit as garbage and reports success, and the
+// host's cannot start a program with such a variable: either way the variable is better left as
+// it was, which is what a refused change does.
+static bool env_update_fits_limit(const char* name, const char* value) {
+  size_t size = platform::variable_size(name, value);
+  if (size <= platform::variable_limit) return true;
+  debug_trace(__FILE__, __LINE__,
+              "(qn_setenv) '%s' not changed: %lu characters, over the limit of %lu\n",
+              text_or_null(name), static_cast<unsigned long>(size),
+              static_cast<unsigned long>(platform::variable_limit));
+  return false;
+}
+
 void qn_setenv(const char* name, const char* value) {
   assert(name != nullptr && value != nullptr);
   debug_trace(__FILE__, __LINE__, "(qn_setenv) setting '%s' to '%s'\n", text_or_null(name),
               text_or_null(value));
+  if (!env_update_fits_limit(name, value)) {
+    ++env_update_refused_count;
+    return;
+  }
   size_t size = strlen(name) + strlen(value) + 2;
   char* entry = static_cast<char*>(checked_alloc(size));
   snprintf(entry, size, "%s=%s", name, value);
   // An accepted entry belongs to the environment from now on, which may keep this very block.
-  if (platform::_putenv(entry) != 0) free(entry);
+  if (platform::_putenv(entry) != 0) {
+    free(entry);
+    ++env_update_refused_count;
+  }
 }
 
 static bool env_update_has_text(const char* text) { return text != nullptr && text[0] != '\0'; }
@@ -47,4 +71,30 @@ void qn_update_lib_path(const char* name, const char* value) {
   char* joined = env_update_prepended(name, value);
   qn_setenv(name, joined);
   free(joined);
+}
+
+// Sets name back to before, its value before the updates (null: unset), unless it holds that.
+static void env_update_restore(const char* name, const char* before) {
+  const char* now = getenv(name);
+  if (now == nullptr ? before == nullptr : before != nullptr && strcmp(now, before) == 0) return;
+  debug_trace(__FILE__, __LINE__, "(update_search_paths) a change was refused, '%s' goes back\n",
+              name);
+  // "NAME=" removes the variable, which is how the caller left it.
+  qn_setenv(name, before != nullptr ? before : "");
+}
+
+void update_search_paths(const char* exe_var, const char* exe_value, const char* lib_var,
+                         const char* lib_value) {
+  char* exe_before = copy_string(getenv(exe_var));
+  char* lib_before = copy_string(getenv(lib_var));
+  unsigned refused_before = env_update_refused_count;
+  qn_update_exe_path(exe_var, exe_value);
+  // Put in front last, so the library directories stand first in the final value.
+  qn_update_lib_path(lib_var, lib_value);
+  if (env_update_refused_count != refused_before) {
+    env_update_restore(exe_var, exe_before);
+    if (strcmp(lib_var, exe_var) != 0) env_update_restore(lib_var, lib_before);
+  }
+  free(exe_before);
+  free(lib_before);
 }

@@ -4,9 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/runtime.h"
 #include "tests/support/test_process.h"
 
 namespace {
@@ -157,6 +159,76 @@ TEST(QnSetenv, EmptyValueLeavesTheVariableWithoutText) {
   EXPECT_EQ(traced_messages([] { qn_setenv(test_variable_name, ""); }),
             std::vector<std::string>{setenv_line(test_variable_name, "")});
   EXPECT_EQ(shown_variable(test_variable_name), "(no text)");
+}
+
+// A value that takes exactly the system's limit for one variable is set whole; a longer one is
+// refused and traced, and the variable keeps the state it had, set or not.
+TEST(QnSetenv, AValueOverTheSystemsLimitLeavesTheVariableAsItWas) {
+  const size_t room = platform::variable_limit - platform::variable_size(test_variable_name, "");
+  struct Case {
+    const char* what;
+    const char* former;  // null: unset
+    size_t length;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"at the limit", "former", room, true},
+      {"one over", "former", room + 1, false},
+      {"one over, unset before", nullptr, room + 1, false},
+      {"far over", "former", 3 * room, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedVariable variable(test_variable_name, c.former);
+    const std::string value(c.length, 'v');
+    std::vector<std::string> expected{setenv_line(test_variable_name, value.c_str())};
+    if (!c.taken) {
+      size_t size = platform::variable_size(test_variable_name, value.c_str());
+      expected.push_back(std::string("(qn_setenv) '") + test_variable_name + "' not changed: " +
+                         std::to_string(size) + " characters, over the limit of " +
+                         std::to_string(platform::variable_limit));
+    }
+    EXPECT_EQ(traced_messages([&] { qn_setenv(test_variable_name, value.c_str()); }), expected);
+    std::optional<std::string> after = test_variable(test_variable_name);
+    if (c.taken) {
+      EXPECT_EQ(after, value);
+    } else {
+      EXPECT_EQ(after, c.former != nullptr ? std::optional<std::string>(c.former) : std::nullopt);
+    }
+  }
+}
+
+// The launch's two updates stand together: when one would pass the system's limit, the variable
+// ends as it was before either, whichever of them was refused.
+TEST(UpdateSearchPaths, AllOrNoneOfTheListsGoInFront) {
+  const char exe[] = "AA;";
+  const char lib[] = "L;";
+  const size_t room = platform::variable_limit - platform::variable_size(test_variable_name, "");
+  struct Case {
+    const char* what;
+    size_t current;  // length of the value before
+    bool in_front;
+    bool put_back;  // an update was taken before one was refused
+  };
+  const Case cases[] = {
+      {"both fit, the last one exactly", room - 5, true, false},
+      {"the library list is one too many", room - 4, false, true},
+      {"the executable list is one too many, the library list alone would fit", room - 2, false,
+       true},
+      {"neither fits", room, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string current(c.current, 'c');
+    ScopedVariable variable(test_variable_name, current.c_str());
+    std::vector<std::string> trace = traced_messages(
+        [&] { update_search_paths(test_variable_name, exe, test_variable_name, lib); });
+    EXPECT_TRUE(test_variable(test_variable_name) ==
+                (c.in_front ? std::string(lib) + exe + current : current));
+    const std::string put_back = std::string("(update_search_paths) a change was refused, '") +
+                                 test_variable_name + "' goes back";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), put_back), c.put_back ? 1 : 0);
+  }
 }
 
 // Both runtimes refuse an entry with an empty name ("=x"). The refusal is silent, and on the

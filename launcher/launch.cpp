@@ -6,8 +6,11 @@
 
 #include "environment/env_update.h"
 #include "launcher/build_config.h"
+#include "launcher/command_line_limit.h"
+#include "launcher/program_end.h"
 #include "launcher/spawn_quoting.h"
 #include "paths/find_executable.h"
+#include "paths/running_wrapper.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
@@ -56,9 +59,7 @@ static char* split_off_file_name(char* path) {
 static void prepare_environment() {
   qn_setenv("BIN_SH", "xpg4");
   qn_setenv("DUALCASE", "1");
-  qn_update_exe_path(exe_path_var, exe_path_value);
-  // Put in front last, so the library directories stand first in the final value.
-  qn_update_lib_path(lib_path_var, lib_path_value);
+  update_search_paths(exe_path_var, exe_path_value, lib_path_var, lib_path_value);
 }
 
 static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int forward_count) {
@@ -69,7 +70,7 @@ static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int fo
 }
 
 int run_target_program(const char* started_as, char** newargz, int forward_count) {
-  char* found = find_executable(started_as);
+  char* found = locate_running_wrapper(find_executable(started_as));
   if (found == nullptr) fatal_error(__FILE__, __LINE__, "couldn't find %s", started_as);
   debug_trace(__FILE__, __LINE__, "(main) found exe (before symlink chase) at: %s\n", found);
   char* wrapper_dir = resolve_links(found);
@@ -93,11 +94,13 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   prepare_environment();
   trace_launch_vector(qn_argv_zero, newargz, forward_count);
   const char** quoted = quote_spawn_args(newargz);
+  if (!command_line_fits(quoted)) return 127;
   intptr_t status = platform::spawn_contained_and_wait(qn_argv_zero, quoted);
   if (status == -1) {
     debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
                 text_or_null(strerror(errno)));
     return 127;
   }
+  trace_program_end(status);
   return static_cast<int>(status);
 }

@@ -36,8 +36,18 @@ using Lines = std::vector<std::string>;
 // Every run puts these lists in front of PATH (test_build_config.cpp), the library list first.
 const char lists_in_front[] = "/qn/lib;/qn/exe/one;/qn/exe/two;";
 
+// The file this test program runs from, as the system names it.
+std::string running_program() {
+  char* name = platform::running_file();
+  std::string copy = name != nullptr ? name : "";
+  free(name);
+  return copy;
+}
+
 // One case's files below a root of its own: tree/.libs/demo_roster.exe is the report fixture,
-// and wrapper (a path below the root) stands in for the wrapper.
+// and wrapper (a path below the root) stands in for the wrapper: a hard link to this test
+// program, so that the system's answer to which file runs names the same file, as it does for a
+// real wrapper.
 class LaunchTree {
  public:
   explicit LaunchTree(const char* wrapper)
@@ -46,7 +56,7 @@ class LaunchTree {
     fs::create_directories(root_ / "tree" / ".libs");
     fs::create_directories(root_ / "nolibs");
     fs::copy_file(QN_REPORT_PROGRAM, root_ / "tree" / ".libs" / "demo_roster.exe");
-    write_test_file(root_ / wrapper, true);
+    fs::create_hard_link(running_program(), root_ / wrapper);
   }
   ~LaunchTree() { fs::remove_all(root_); }
   LaunchTree(const LaunchTree&) = delete;
@@ -127,6 +137,13 @@ Lines expected_report(const LaunchTree& tree, const Lines& argv) {
   report.push_back("env DUALCASE 1");
   report.push_back("cwd " + current_directory());
   return report;
+}
+
+// The last line of a traced run whose program ended with status.
+std::string program_end_line(unsigned status) {
+  char line[80];
+  snprintf(line, sizeof line, "(main) target ended with status %u (0x%08X)", status, status);
+  return line;
 }
 
 struct LaunchCase {
@@ -246,6 +263,7 @@ TEST_P(LaunchDeathTest, StartsTheProgramInLibsBesideTheWrapper) {
     for (size_t i = 0; i < received.size(); ++i) {
       launch_lines.push_back("(main) newargz[" + std::to_string(i) + "]: " + received[i]);
     }
+    launch_lines.push_back(program_end_line(static_cast<unsigned>(c.status)));
     if (!traced) {
       EXPECT_EQ(messages, Lines{});
       continue;
@@ -296,6 +314,7 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
                 "(main) newargz[0]: " + program,
                 "(main) newargz[1]: x",
                 "(main) newargz[2]: y",
+                program_end_line(0),
             }));
   EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
 }
@@ -340,26 +359,23 @@ struct FailureCase {
   const char* started_as;
   Lines args;
   int status;
-  // Every message when untraced, else the last ones; "@" stands for the root and "%" for the
-  // current directory.
+  // Every message when untraced, else the last ones; "@" stands for the root, "%" for the
+  // current directory and "&" for the directory of the file this test program runs from.
   Lines messages;
 };
 
 const FailureCase failure_cases[] = {
-    // Only a file named exactly as given counts: tree/demo_roster.exe does not.
-    {"CannotFindItself",
+    // Only a file named exactly as given counts, so the search finds nothing, and the wrapper
+    // runs from where the system says: this test program, with no .libs beside it.
+    {"NotFoundRunsFromWhereTheSystemSays",
      "tree/demo_roster.exe",
      "demo_roster",
-     {},
-     1,
-     {"FATAL: couldn't find demo_roster."}},
-    {"CannotFindItsPath",
-     "tree/demo_roster.exe",
-     "tree/missing.exe",
      {"--qn-debug"},
-     1,
-     {"(check_executable): @/tree/missing.exe", "(check_executable): %/@/tree/missing.exe",
-      "FATAL: couldn't find @/tree/missing.exe."}},
+     127,
+     {"(main) qn_argv_zero: &/.libs/demo_roster.exe",
+      "(main) newargz[0]: &/.libs/launcher_test.exe",
+      "(main) failed to launch target \"&/.libs/demo_roster.exe\": No such file or directory"}},
+    {"NotFoundIsSilentUntraced", "tree/demo_roster.exe", "tree/missing.exe", {}, 127, {}},
     {"NoLibsBesideIt",
      "nolibs/demo_roster.exe",
      "nolibs/demo_roster.exe",
@@ -376,7 +392,15 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 std::string with_places(const LaunchTree& tree, const std::string& text) {
   std::string filled;
   for (char c : text) {
-    filled += c == '@' ? tree.root() : c == '%' ? current_directory() : std::string(1, c);
+    if (c == '@') {
+      filled += tree.root();
+    } else if (c == '%') {
+      filled += current_directory();
+    } else if (c == '&') {
+      filled += fs::path(running_program()).parent_path().string();
+    } else {
+      filled += c;
+    }
   }
   return filled;
 }

@@ -28,6 +28,45 @@ inline constexpr unsigned owner_execute = 0100;
 // program leaves running after it has ended on its own stays.
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv);
 
+// The length of text in the units in which the system limits a command line and a variable,
+// without a terminator: on Windows the UTF-16 code units that the ANSI code page makes of the
+// bytes, on the host bytes.
+size_t text_size(const char* text);
+
+// The most that a program's command line may take in those units, terminator included: 32,767 on
+// Windows, where a longer one is cut or refused; on the host the most one string handed to a
+// program may take, which no argument split from the line can then exceed.
+extern const size_t command_line_limit;
+
+// The size that setting the variable name to value takes against the system's limit for one
+// variable, terminator included: on Windows the value's UTF-16 code units and 1; on the host, where
+// a program receives each variable as the one string "NAME=value", that string's bytes and 1.
+size_t variable_size(const char* name, const char* value);
+
+// The most that one variable may take, in those units. Windows limits a value to 32,767
+// characters with the terminator and stores a longer one as garbage while reporting success; the
+// host cannot start a program with a longer variable at all.
+extern const size_t variable_limit;
+
+// The file this process runs from, as the system names it: the module file on Windows, the link
+// /proc/self/exe on the host. A fresh heap string the caller owns, or null when the system cannot
+// say.
+char* running_file();
+
+// What makes a file itself, whatever path names it: its volume and file index on Windows, its
+// device and inode on the host.
+struct FileIdentity {
+  uint64_t volume;
+  uint64_t index;
+};
+
+// Reads the identity of the file at path into identity; false when the file cannot be examined.
+bool file_identity(const char* path, FileIdentity* identity);
+
+// A few words on what a program's exit status means when the system gives it a meaning of its
+// own, such as the loader's failures on Windows; null for any other status.
+const char* exit_status_meaning(uint32_t status);
+
 // Adds, changes or (for "NAME=") removes one variable; entry is "NAME=value". 0 on success.
 int _putenv(const char* entry);
 

@@ -172,6 +172,48 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   return status;
 }
 
+// Linux takes each argument and each variable of a program it starts as one string of at most
+// MAX_ARG_STRLEN bytes, terminator included: 32 pages, which with the smallest pages of 4 KiB is
+// this. A command line no longer than that cannot be split into a longer argument.
+const size_t command_line_limit = 32 * 4096;
+const size_t variable_limit = 32 * 4096;
+
+size_t text_size(const char* text) { return strlen(text); }
+
+size_t variable_size(const char* name, const char* value) {
+  return strlen(name) + 1 + strlen(value) + 1;
+}
+
+char* running_file() {
+  for (size_t size = 256; size <= 1 << 20; size *= 2) {
+    char* name = static_cast<char*>(checked_alloc(size));
+    ssize_t length = readlink("/proc/self/exe", name, size);
+    // A name that fills the buffer may have been cut.
+    if (length >= 0 && static_cast<size_t>(length) < size) {
+      name[length] = '\0';
+      return name;
+    }
+    free(name);
+    if (length < 0) return nullptr;
+  }
+  return nullptr;
+}
+
+bool file_identity(const char* path, FileIdentity* identity) {
+  struct stat status;
+  if (stat(path, &status) != 0) return false;
+  identity->volume = status.st_dev;
+  identity->index = status.st_ino;
+  return true;
+}
+
+// The dynamic loader ends a program with 127 when it cannot load the program's shared libraries,
+// before the program runs; a program may also end so by itself.
+const char* exit_status_meaning(uint32_t status) {
+  if (status != 127) return nullptr;
+  return "127 is also how the loader ends a program whose shared libraries it cannot load";
+}
+
 char* _getcwd(char* buffer, int size) { return getcwd(buffer, static_cast<size_t>(size)); }
 
 int stat_mode(const char* path, unsigned short* mode) {

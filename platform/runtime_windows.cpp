@@ -5,6 +5,8 @@
 #include <direct.h>
 #include <io.h>
 #include <process.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 // Only the kernel and console calls are needed; the lean header halves the time a wrapper takes
 // to compile.
@@ -12,6 +14,7 @@
 #include <windows.h>
 
 #include "support/diagnostics.h"
+#include "support/memory.h"
 
 namespace platform {
 
@@ -76,6 +79,67 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   // it would without one.
   if (contained) runtime_set_kill_on_close(job, false);
   return status;
+}
+
+// Under a UTF-8 code page a character of two or three bytes is one UTF-16 unit and one of four
+// bytes two; under a single-byte one every byte is one. The runtime converts each argument of a
+// command line on its own, as this does.
+size_t text_size(const char* text) {
+  int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  return length > 0 ? static_cast<size_t>(length) - 1 : strlen(text);
+}
+
+// The system's limit for a command line and for a variable's value, terminator included. Under
+// Wine a longer command line reaches the program cut to 32,766 characters, and a value of 32,767
+// characters or more is stored as a few bytes of garbage or none, though the call succeeds.
+const size_t command_line_limit = 32767;
+const size_t variable_limit = 32767;
+
+size_t variable_size(const char*, const char* value) { return text_size(value) + 1; }
+
+// A path of the module file can take 32,767 UTF-16 units, up to three bytes each in the code
+// page's form.
+static constexpr DWORD runtime_module_name_most = 3 * 32767 + 1;
+
+char* running_file() {
+  for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
+    char* name = static_cast<char*>(checked_alloc(size));
+    DWORD length = GetModuleFileNameA(nullptr, name, size);
+    // A name that fills the buffer was cut.
+    if (length > 0 && length < size) return name;
+    free(name);
+    if (length == 0) return nullptr;
+  }
+  return nullptr;
+}
+
+bool file_identity(const char* path, FileIdentity* identity) {
+  // No access beyond the attributes, every kind of sharing, and directories as well as files.
+  HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  BOOL known = GetFileInformationByHandle(file, &information);
+  CloseHandle(file);
+  if (!known) return false;
+  identity->volume = information.dwVolumeSerialNumber;
+  identity->index =
+      static_cast<uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow;
+  return true;
+}
+
+// The loader's failures, with which a program that never ran its first instruction ends.
+const char* exit_status_meaning(uint32_t status) {
+  switch (status) {
+    case 0xC0000135:
+      return "a DLL the program needs was not found in the directories now in front of PATH";
+    case 0xC0000139:
+      return "a DLL it loaded lacks a function it imports: another build of that DLL came first";
+    case 0xC000007B:
+      return "the program or a DLL it loads is not built for this system (32-bit or 64-bit)";
+    default:
+      return nullptr;
+  }
 }
 
 char* _getcwd(char* buffer, int size) { return ::_getcwd(buffer, size); }

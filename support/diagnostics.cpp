@@ -7,6 +7,11 @@
 const char* program_name = "quarnel-wrapper";
 int debug_enabled = 0;
 
+// Redirected to a file or a pipe, standard error is fully buffered by Windows' runtime: a line
+// left in the buffer would stand after the program's own output, or be lost with a killed
+// wrapper, exactly when it is needed.
+static void diagnostics_hand_over() { fflush(stderr); }
+
 // The prefix and the message are two writes straight into the stream: nothing is formatted into
 // a buffer of ours, so a report can still be written when memory is exhausted.
 void debug_trace(const char* file, int line, const char* format, ...) {
@@ -16,6 +21,7 @@ void debug_trace(const char* file, int line, const char* format, ...) {
   va_start(values, format);
   vfprintf(stderr, format, values);
   va_end(values);
+  diagnostics_hand_over();
 }
 
 void fatal_error(const char* file, int line, const char* format, ...) {
@@ -25,6 +31,7 @@ void fatal_error(const char* file, int line, const char* format, ...) {
   vfprintf(stderr, format, values);
   va_end(values);
   fwrite(".\n", 1, 2, stderr);
+  diagnostics_hand_over();
   exit(1);
 }
 

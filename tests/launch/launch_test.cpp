@@ -8,6 +8,9 @@
 //   tree/other.exe, tree/demo_roster.exe.exe   copies of the wrapper beside the same .libs
 //   tree with blanks/...               the same, made for a directory whose path holds blanks
 //   nolibs/demo_roster.exe             a copy of the wrapper with no .libs beside it
+//   installed/demo_roster.exe          another program of the wrapper's name
+//   no_dll/demo_roster.exe             a wrapper for the demo's program, in no_dll/.libs, whose
+//                                      DLL is in none of the wrapper's directories
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -28,6 +31,7 @@ const std::string blanks = launch_dir + "\\tree with blanks";
 const std::string scratch = launch_dir + "\\scratch";
 const std::string wrapper = tree + "\\demo_roster.exe";
 const std::string program = tree + "\\.libs\\demo_roster.exe";
+const std::string installed = launch_dir + "\\installed";
 
 // _spawnv gives -1 for a start that failed. In a 32-bit wrapper a program's exit code with all
 // bits set is that same -1, so the wrapper takes it for a failed start and ends with 127; a
@@ -164,6 +168,15 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
       {"bare name through a PATH entry with blanks", blanks + "\\demo_roster.exe",
        "demo_roster.exe", scratch, PathSetting::set, blanks,
        slashes(blanks) + "/.libs/demo_roster.exe", blanks + "\\.libs\\demo_roster.exe"},
+      // The search finds nothing or another file; the system's answer stands in.
+      {"bare name without .exe, as cmd and batch files start it", wrapper, "demo_roster", tree,
+       PathSetting::set, tree, tree_slot + "demo_roster.exe", program},
+      {"a trailing dot", wrapper, "demo_roster.exe.", tree, PathSetting::set, tree,
+       tree_slot + "demo_roster.exe", program},
+      {"an installed copy on PATH, started from the build directory", wrapper, "demo_roster.exe",
+       tree, PathSetting::set, installed, tree_slot + "demo_roster.exe", program},
+      {"another build tree's wrapper on PATH", wrapper, "demo_roster.exe", tree, PathSetting::set,
+       blanks, tree_slot + "demo_roster.exe", program},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + ": argv[0] " + c.argv0);
@@ -174,22 +187,52 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
     Outcome outcome = run(request);
     EXPECT_EQ(outcome.exit_code, 0u);
     EXPECT_EQ(outcome.err, "");
-    ASSERT_TRUE(outcome.report.written);
+    EXPECT_TRUE(outcome.report.written);
+    if (!outcome.report.written) continue;
     EXPECT_EQ(outcome.report.argv, (std::vector<std::string>{c.slot0, "x"}));
     EXPECT_EQ(lower_backslashed(outcome.report.module), lower_backslashed(c.started));
   }
 }
 
-TEST(WrapperLocation, BareNameWithoutExeIsNotFound) {
-  StartRequest request = start(wrapper, "demo_roster", {"x"});
-  request.cwd = tree;
-  request.path_setting = PathSetting::set;
-  request.path = tree;
-  Outcome outcome = run(request);
-  EXPECT_EQ(outcome.exit_code, 1u);
-  EXPECT_EQ(messages(outcome.err, "demo_roster"),
-            std::vector<std::string>{"FATAL: couldn't find demo_roster."});
-  EXPECT_FALSE(outcome.report.written);
+// The search's own lines stay; one line more says which file stands in for what it found.
+TEST(WrapperLocation, TheTraceSaysWhenTheSystemsAnswerStandsIn) {
+  struct Case {
+    const char* what;
+    std::string argv0;
+    std::string path;
+    std::vector<std::string> search;
+  };
+  const Case cases[] = {
+      {"nothing found",
+       "demo_roster",
+       tree,
+       {"(find_executable): demo_roster", "(check_executable): " + tree + "/demo_roster",
+        "(check_executable): " + tree + "/demo_roster",
+        "(locate_running_wrapper) found nothing; the wrapper runs from " + wrapper}},
+      {"another file found",
+       "demo_roster.exe",
+       installed,
+       {"(find_executable): demo_roster.exe",
+        "(check_executable): " + installed + "/demo_roster.exe",
+        "(locate_running_wrapper) " + installed +
+            "/demo_roster.exe is another file; the wrapper runs from " + wrapper}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRequest request = start(wrapper, c.argv0, {"--qn-debug", "x"});
+    request.cwd = tree;
+    request.path_setting = PathSetting::set;
+    request.path = c.path;
+    Outcome outcome = run(request);
+    EXPECT_EQ(outcome.exit_code, 0u);
+    std::vector<std::string> expected = c.search;
+    expected.push_back("(main) found exe (before symlink chase) at: " + wrapper);
+    std::vector<std::string> trace = messages(outcome.err, c.argv0);
+    ASSERT_GE(trace.size(), 3 + expected.size());
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + 3, trace.begin() + 3 + expected.size()),
+              expected);
+    EXPECT_EQ(outcome.report.argv, (std::vector<std::string>{slashes(program), "x"}));
+  }
 }
 
 TEST(ProgramArguments, ArriveUnchangedAndInOrder) {
@@ -207,6 +250,69 @@ TEST(ProgramArguments, ArriveUnchangedAndInOrder) {
     ASSERT_FALSE(outcome.report.argv.empty());
     EXPECT_EQ(std::vector<std::string>(outcome.report.argv.begin() + 1, outcome.report.argv.end()),
               args);
+  }
+}
+
+// The system takes a command line of at most this many characters, the terminator included; under
+// Wine a longer one reaches the program cut, on Windows it is refused. The same limit holds for
+// the value of one variable, which Wine's runtime stores as garbage when it is longer.
+constexpr size_t system_limit = 32767;
+
+// The program's command line is longer than the caller's: slot 0 by ".libs/", and an argument
+// with a control byte by the quotes around it. One that would pass the limit starts nothing.
+TEST(ProgramArguments, ALineOverTheSystemsLimitStartsNothing) {
+  const std::string slot0 = slashes(program);
+  const std::vector<std::string> three_controls(3, "\x01");
+  // Letters that bring the program's line to size, after slot 0, the arguments already there
+  // (each with its blank) and the letters' own blank, before the terminator.
+  auto letters_for = [&](size_t size, size_t before) {
+    return std::string(size - slot0.size() - before - 2, 'a');
+  };
+  auto with = [](std::vector<std::string> args, const std::string& last) {
+    args.push_back(last);
+    return args;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    size_t size;  // of the program's command line, as the wrapper quotes it
+  };
+  const Case cases[] = {
+      {"at the limit", {letters_for(system_limit, 0)}, system_limit},
+      {"one over", {letters_for(system_limit + 1, 0)}, system_limit + 1},
+      {"one over, traced",
+       with(with(three_controls, "--qn-debug"), letters_for(system_limit + 1, 3 * 4)),
+       system_limit + 1},
+      {"10,000 arguments of one control byte", std::vector<std::string>(10000, "\x01"),
+       slot0.size() + 10000 * 4 + 1},
+      {"10,000 arguments of one control byte, traced",
+       with(std::vector<std::string>(10000, "\x01"), "--qn-debug"), slot0.size() + 10000 * 4 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(command_line_for(wrapper, c.args).size() + 1, system_limit)
+        << "the wrapper's own command line must fit";
+    Outcome outcome = run(start(wrapper, wrapper, c.args));
+    std::vector<std::string> forwarded{slot0};
+    for (const std::string& arg : c.args) {
+      if (arg != "--qn-debug") forwarded.push_back(arg);
+    }
+    bool traced = forwarded.size() < c.args.size() + 1;
+    if (c.size <= system_limit) {
+      EXPECT_EQ(outcome.exit_code, 0u);
+      EXPECT_TRUE(outcome.report.argv == forwarded) << "the program got other arguments";
+      continue;
+    }
+    EXPECT_EQ(outcome.exit_code, 127u);
+    EXPECT_FALSE(outcome.report.written);
+    if (!traced) {
+      EXPECT_EQ(outcome.err, "");
+      continue;
+    }
+    std::vector<std::string> trace = messages(outcome.err, "demo_roster.exe");
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "(main) not launching: command line of " + std::to_string(c.size) +
+                                " characters, over the limit of " + std::to_string(system_limit));
   }
 }
 
@@ -237,6 +343,44 @@ TEST(ProgramEnvironment, LibraryDirectoriesStandBeforeTheCallersPath) {
     EXPECT_EQ(outcome.report.env["PATH"], c.expected);
     EXPECT_EQ(outcome.report.env["BIN_SH"], "xpg4");
     EXPECT_EQ(outcome.report.env["DUALCASE"], "1");
+  }
+}
+
+// An update that would take PATH over the system's limit is refused and traced, and PATH goes
+// back to the caller's value: the program sees either all the build tree's directories in front
+// or none of them.
+TEST(ProgramEnvironment, APathOverTheSystemsLimitStaysTheCallers) {
+  const std::string libs = tree + "\\.libs;";
+  const std::string exe_list = libs + "Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;";
+  // A caller's PATH of one entry that brings the final value, terminator included, to size.
+  auto caller_for = [&](size_t size) {
+    return "Z:\\" + std::string(size - libs.size() - exe_list.size() - 4, 'p');
+  };
+  struct Case {
+    const char* what;
+    std::string path;
+    bool in_front;
+  };
+  const Case cases[] = {
+      {"the new value at the limit", caller_for(system_limit), true},
+      // The first update would fit, the second not.
+      {"the new value one over", caller_for(system_limit + 1), false},
+      {"a caller's PATH of 32,700 characters", "Z:\\" + std::string(32700 - 3, 'p'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartRequest request = start(wrapper, wrapper, {"--qn-debug"});
+    request.path_setting = PathSetting::set;
+    request.path = c.path;
+    Outcome outcome = run(request);
+    EXPECT_EQ(outcome.exit_code, 0u);
+    const std::string expected = c.in_front ? libs + exe_list + c.path : c.path;
+    EXPECT_TRUE(outcome.report.env["PATH"] == expected) << "the program got another PATH";
+    size_t refused = 0;
+    for (const std::string& line : messages(outcome.err, "demo_roster.exe")) {
+      if (line.rfind("(qn_setenv) 'PATH' not changed: ", 0) == 0) ++refused;
+    }
+    EXPECT_EQ(refused > 0, !c.in_front) << refused << " refused changes";
   }
 }
 
@@ -295,6 +439,44 @@ TEST(ExitStatus, NoLibsDirectoryGives127) {
   EXPECT_GT(trace.back().size(), failed.size()) << "the line names no error";
 }
 
+// A traced run ends with the program's status, and says what the loader's failures mean; the demo's
+// program without its DLL fails so for real.
+TEST(ExitStatus, TheTraceEndsWithTheStatusAndWhatTheLoadersFailuresMean) {
+  const std::string no_dll = launch_dir + "\\no_dll\\demo_roster.exe";
+  struct Case {
+    std::string file;
+    const char* program_ends_with;  // null: as it will
+    uint32_t status;
+    std::string shown;
+    bool explained;
+  };
+  const Case cases[] = {
+      {wrapper, "0", 0, "0 (0x00000000)", false},
+      {wrapper, "3", 3, "3 (0x00000003)", false},
+      {wrapper, "0xC0000005", 0xC0000005, "3221225477 (0xC0000005)", false},
+      {wrapper, "0xC0000135", 0xC0000135, "3221225781 (0xC0000135)", true},
+      {wrapper, "0xC0000139", 0xC0000139, "3221225785 (0xC0000139)", true},
+      {wrapper, "0xC000007B", 0xC000007B, "3221225595 (0xC000007B)", true},
+      {no_dll, nullptr, 0xC0000135, "3221225781 (0xC0000135)", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.shown);
+    StartRequest request = start(c.file, c.file, {"--qn-debug"});
+    if (c.program_ends_with != nullptr) request.set_env = {{"REPORT_EXIT", c.program_ends_with}};
+    Outcome outcome = run(request);
+    EXPECT_EQ(outcome.exit_code, c.status);
+    std::vector<std::string> trace = messages(outcome.err, "demo_roster.exe");
+    ASSERT_FALSE(trace.empty());
+    const std::string line = "(main) target ended with status " + c.shown;
+    if (!c.explained) {
+      EXPECT_EQ(trace.back(), line);
+      continue;
+    }
+    EXPECT_EQ(trace.back().rfind(line + ": ", 0), 0u) << trace.back();
+    EXPECT_GT(trace.back().size(), line.size() + 2) << "the line says nothing of its meaning";
+  }
+}
+
 TEST(Trace, ATracedRunWritesEveryStepInOrder) {
   StartRequest request = start(wrapper, wrapper, {"x", "--qn-debug", "y"});
   request.path_setting = PathSetting::set;
@@ -323,9 +505,35 @@ TEST(Trace, ATracedRunWritesEveryStepInOrder) {
       "(main) newargz[0]: " + started,
       "(main) newargz[1]: x",
       "(main) newargz[2]: y",
+      "(main) target ended with status 0 (0x00000000)",
   };
   EXPECT_EQ(messages(outcome.err, "demo_roster.exe"), expected);
   EXPECT_EQ(outcome.report.argv, (std::vector<std::string>{started, "x", "y"}));
+}
+
+// With both output streams in one file, as "2>&1" gives them, every line of the launch is there
+// before the program writes anything, and the status line after it: the runtime would otherwise
+// hold the whole trace until the wrapper ends.
+TEST(Trace, EveryLineReachesTheFileWhenItIsWritten) {
+  CreateDirectoryA(scratch.c_str(), nullptr);
+  StartRequest request = start(wrapper, wrapper, {"--qn-debug", "x"});
+  request.stdout_file = request.stderr_file = scratch + "\\both.txt";
+  request.set_env = {{"REPORT_STDERR", "the program's own line\n"}};
+  StartResult started = start_program(request);
+  ASSERT_TRUE(started.started) << started.error;
+  EXPECT_EQ(started.exit_code, 0u);
+  std::vector<std::string> lines = messages(read_file(request.stdout_file), "demo_roster.exe");
+  auto program_line = [](const std::string& line) { return line.rfind("unprefixed: ", 0) == 0; };
+  auto first = std::find_if(lines.begin(), lines.end(), program_line);
+  auto last = std::find_if(lines.rbegin(), lines.rend(), program_line).base();
+  ASSERT_NE(first, lines.end()) << "the program wrote nothing";
+  ASSERT_NE(first, lines.begin());
+  EXPECT_EQ(*(first - 1), "(main) newargz[1]: x");
+  EXPECT_TRUE(std::all_of(first, last, program_line)) << "a trace line among the program's";
+  EXPECT_TRUE(std::find(first, last, "unprefixed: argc 2") != last);
+  EXPECT_TRUE(std::find(first, last, "unprefixed: the program's own line") != last);
+  EXPECT_EQ(std::vector<std::string>(last, lines.end()),
+            std::vector<std::string>{"(main) target ended with status 0 (0x00000000)"});
 }
 
 TEST(StandardStreams, PassThroughToTheProgram) {

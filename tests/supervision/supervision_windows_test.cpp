@@ -281,6 +281,22 @@ TEST(KilledWrapper, TakesTheProgramAndItsChildrenWithIt) {
   }
 }
 
+// A hung program is what a harness kills a wrapper for: the trace of the launch must already be
+// in the file by then, not in a buffer of the wrapper's that dies with it.
+TEST(KilledWrapper, HasWrittenItsTraceAlready) {
+  WrapperRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      start(&run, "killed-traced", wrapper, "wait", 0, nullptr, {"--qn-debug"}));
+  std::string ready = wait_until_ready(run);
+  ASSERT_FALSE(ready.empty());
+  TerminateProcess(run.wrapper.handle, 1);
+  ASSERT_TRUE(wait_for_end(run.wrapper.handle).has_value());
+  std::vector<std::string> trace = lines_of(run.err());
+  ASSERT_FALSE(trace.empty()) << "the trace was lost with the wrapper";
+  EXPECT_NE(trace.front().find(": quarnel wrapper "), std::string::npos) << trace.front();
+  EXPECT_NE(trace.back().find(": (main) newargz[3]: wait"), std::string::npos) << trace.back();
+}
+
 // The job loses kill-on-close once the program has ended on its own: the child it leaves behind
 // runs on after the wrapper is gone, as it would without a wrapper.
 TEST(ProgramEndsOnItsOwn, TheChildItLeavesRunningOutlivesTheWrapper) {
@@ -314,13 +330,16 @@ TEST(JobRefused, TheProgramStillStartsAndOnlyTheTraceSaysSo) {
       EXPECT_EQ(trace, std::vector<std::string>{});
       continue;
     }
-    ASSERT_GE(trace.size(), 2u);
+    ASSERT_GE(trace.size(), 3u);
     const std::regex refused(
         R"(^refused_job\.exe:[^ ]+\.cpp:[0-9]+: \(runtime_join_new_job\) cannot join a job, the )"
         R"(program will outlive a killed wrapper: error 5$)");
-    EXPECT_TRUE(std::regex_match(trace.back(), refused)) << trace.back();
-    EXPECT_NE(trace[trace.size() - 2].find(": (main) newargz[3]: wait"), std::string::npos)
-        << trace[trace.size() - 2];
+    EXPECT_TRUE(std::regex_match(trace[trace.size() - 2], refused)) << trace[trace.size() - 2];
+    EXPECT_NE(trace[trace.size() - 3].find(": (main) newargz[3]: wait"), std::string::npos)
+        << trace[trace.size() - 3];
+    // The status line, once the program has ended, comes last.
+    EXPECT_NE(trace.back().find(": (main) target ended with status 77 "), std::string::npos)
+        << trace.back();
     int seam_lines = 0;
     for (const std::string& line : trace)
       seam_lines += line.find(": (runtime_") != std::string::npos;

@@ -1,0 +1,8 @@
+// The trace's last word on a program that ran.
+#pragma once
+
+#include <stdint.h>
+
+// Traces the status that the spawn call gave for a program that ran and ended: in decimal and
+// hex, and with what it means when the system gives it a meaning of its own.
+void trace_program_end(intptr_t status);

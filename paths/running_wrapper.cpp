@@ -1,0 +1,42 @@
+#include "paths/running_wrapper.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/runtime.h"
+#include "support/diagnostics.h"
+
+// The search takes PATH before the current directory and adds no ".exe", where a caller such as
+// cmd does the opposite, so it can find another program of the same name, or nothing. Only the
+// file's identity tells, not its spelling: "DEMO_ROSTER.EXE" and "demo_roster.exe" are one file.
+static bool running_wrapper_is(const char* found, const platform::FileIdentity& running) {
+  platform::FileIdentity identity;
+  return platform::file_identity(found, &identity) && identity.volume == running.volume &&
+         identity.index == running.index;
+}
+
+char* locate_running_wrapper(char* found) {
+  char* running = platform::running_file();
+  // One text names one file. Reading a file's identity is slow under Wine, and a wrapper started
+  // by its full path, as most callers start it, needs none.
+  bool same_text = running != nullptr && found != nullptr && strcmp(found, running) == 0;
+  platform::FileIdentity identity;
+  if (running == nullptr || same_text || !platform::file_identity(running, &identity)) {
+    free(running);
+    return found;
+  }
+  if (found == nullptr) {
+    debug_trace(__FILE__, __LINE__,
+                "(locate_running_wrapper) found nothing; the wrapper runs from %s\n", running);
+    return running;
+  }
+  if (running_wrapper_is(found, identity)) {
+    free(running);
+    return found;
+  }
+  debug_trace(__FILE__, __LINE__,
+              "(locate_running_wrapper) %s is another file; the wrapper runs from %s\n", found,
+              running);
+  free(found);
+  return running;
+}

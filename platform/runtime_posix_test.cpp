@@ -1,0 +1,15 @@
+// Host only: the stand-in counts bytes, and a variable as the one string "NAME=value" that a
+// program receives.
+#include <gtest/gtest.h>
+
+#include "platform/runtime.h"
+
+namespace {
+
+TEST(SystemSizesPosix, CountBytes) {
+  EXPECT_EQ(platform::text_size("\xc3\xa9\xf0\x9f\x98\x80\xff"), 7u);
+  EXPECT_EQ(platform::variable_size("PATH", "\xc3\xa9"), 4u + 1 + 2 + 1);
+  EXPECT_EQ(platform::variable_size("PATH", ""), 6u);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Windows only: the system counts UTF-16 code units of what the ANSI code page makes of the
+// bytes, so one text has a size under a single-byte code page and another under UTF-8.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "platform/runtime.h"
+
+namespace {
+
+// True under the UTF-8 code page; under any other, the tests need a single-byte one.
+bool utf8_code_page() {
+  if (GetACP() == CP_UTF8) return true;
+  CPINFO info;
+  EXPECT_TRUE(GetCPInfo(CP_ACP, &info));
+  EXPECT_EQ(info.MaxCharSize, 1u) << "code page " << GetACP();
+  return false;
+}
+
+TEST(SystemSizesWindows, CountWhatTheCodePageMakesOfTheBytes) {
+  struct Case {
+    const char* what;
+    const char* text;
+    size_t single_byte;
+    size_t utf8;
+  };
+  const Case cases[] = {
+      {"ASCII", "abc", 3, 3},
+      {"two bytes, one character", "\xc3\xa9", 2, 1},
+      {"three bytes, one character", "\xe2\x82\xac", 3, 1},
+      {"four bytes, a surrogate pair", "\xf0\x9f\x98\x80", 4, 2},
+      {"a byte that is no UTF-8, a replacement character", "\xff", 1, 1},
+  };
+  const bool utf8 = utf8_code_page();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t units = utf8 ? c.utf8 : c.single_byte;
+    EXPECT_EQ(platform::text_size(c.text), units);
+    // Only the value counts against the limit of a variable.
+    EXPECT_EQ(platform::variable_size("PATH", c.text), units + 1);
+  }
+}
+
+}  // namespace
