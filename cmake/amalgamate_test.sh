@@ -4,15 +4,10 @@
 # includes kept, and an include of a file the project does not have refused with a message.
 # usage: amalgamate_test.sh CMAKE AMALGAMATE_SCRIPT
 set -u
+# shellcheck source=../tests/support/test_helpers.sh
+source "$(dirname "$0")/../tests/support/test_helpers.sh"
 cmake=$1 script=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+make_work_dir
 
 mkdir -p "$work/a" "$work/b"
 printf '#pragma once\n#include <stddef.h>\nint x();\n' >"$work/a/x.h"
@@ -59,8 +54,4 @@ grep -q -F 'b/bad.cpp includes "no/such.h", which is no file of the project' "$w
   fail "the refusal says: $(cat "$work/log")"
 [ ! -e "$work/bad.cpp" ] || fail "a refused joining left its output"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all amalgamation checks passed"
+finish "all amalgamation checks passed"

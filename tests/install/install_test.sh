@@ -7,15 +7,12 @@
 # program under Wine, byte for byte the one the clone made.
 # usage: install_test.sh SOURCE_ROOT WINE REPORT OBJDUMP
 set -u
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
 root=$1 wine=$2 report=$3 objdump=$4
 work=$(mktemp -d)
+# The prefix is made read-only below.
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 src=$work/src
 mkdir -p "$src" "$work/links" "$work/elsewhere/tools" "$work/decoy/tools" "$work/tree/.libs"
@@ -91,14 +88,9 @@ cmp -s "$work/tree/report.exe" "$work/by-clone.exe" ||
 "$objdump" -f "$work/tree/report64.exe" | grep -q 'file format pei-x86-64' || fail "the x86_64 wrapper is no 64-bit program"
 
 # The wrapper starts its program with the arguments and ends with its status.
-REPORT_EXIT=5 "$wine" "$work/tree/report.exe" hi "a b" >"$work/report" 2>"$work/stderr" </dev/null
-status=$?
+run_program "$work/report" "$work/stderr" env REPORT_EXIT=5 "$wine" "$work/tree/report.exe" hi "a b"
 [ "$status" = 5 ] || fail "the wrapper ended with $status: $(cat "$work/stderr")"
 [ "$(tr -d '\r' <"$work/report" | grep -E '^argv [12] ')" = "argv 1 6869
 argv 2 612062" ] || fail "the program received: $(cat "$work/report")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all install checks passed"
+finish "all install checks passed"
