@@ -2,11 +2,15 @@
 # script, data only) with these flags and links it with the common code, which is compiled once
 # per architecture, with the same flags, when make-wrapper is built.
 
-# Size over speed: the wrapper only waits for its program.
-set(QN_WRAPPER_CXXFLAGS -std=c++20 -Os -fno-exceptions -fno-rtti -Wall -Wextra -Wformat=2)
+# Size over speed: the wrapper only waits for its program. Every function and datum in a section
+# of its own, so that the link keeps only what the wrapper reaches.
+set(QN_WRAPPER_CXXFLAGS -std=c++20 -Os -fno-exceptions -fno-rtti -Wall -Wextra -Wformat=2
+                        -ffunction-sections -fdata-sections)
 # msvcrt's own printf family rather than a bundled one.
 set(QN_WRAPPER_WINDOWS_CXXFLAGS -D__USE_MINGW_ANSI_STDIO=0)
-set(QN_WRAPPER_LDFLAGS -s)
+# The link drops every section that nothing reaches, in the common code and in the runtime's
+# start-up alike; the marker, which nothing reads, stays by its fixed link name (build_config.h).
+set(QN_WRAPPER_LDFLAGS -s -Wl,--gc-sections -Wl,--require-defined=qn_exe_marker)
 # Nothing but the system's own runtime: no compiler runtime DLLs beside the wrapper.
 set(QN_WRAPPER_WINDOWS_LDFLAGS -static)
 
