@@ -235,11 +235,20 @@ TEST(WrapperLocation, TheTraceSaysWhenTheSystemsAnswerStandsIn) {
   }
 }
 
+// The caller and the program run with a single-byte code page, the wrapper between them with
+// UTF-8: each byte from 0x01 to 0xFF is a character on the way and must arrive as it left.
+std::string every_byte() {
+  std::string bytes;
+  for (int byte = 1; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
+  return bytes;
+}
+
 TEST(ProgramArguments, ArriveUnchangedAndInOrder) {
   const std::vector<std::vector<std::string>> vectors = {
       {},
       {"", " ", "a b", "tab\there", "say\"hi", "\"", "a\\b", "dir\\", "a b\\", "x\\\\\"y z",
        "\\\\server\\share\\", "--QN-DEBUG", "-qn-debug", "x --qn-y", "*.exe", "%PATH%", "\x7f\xe9"},
+      {every_byte(), "a " + every_byte().substr(0x7f) + " b"},
   };
   for (const auto& args : vectors) {
     SCOPED_TRACE(testing::PrintToString(args));
