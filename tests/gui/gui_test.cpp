@@ -9,13 +9,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/support/report_reader.h"
-#include "tests/support/start_program.h"
 #include "tests/support/test_files.h"
+#include "tests/support/wrapper_runs.h"
 
 namespace {
 
@@ -36,44 +34,16 @@ unsigned subsystem_of(const std::string& file) {
   return headers->Signature == IMAGE_NT_SIGNATURE ? headers->OptionalHeader.Subsystem : 0;
 }
 
-struct Outcome {
-  uint32_t exit_code = 0xdeadbeef;
-  Report report;
-  std::string out;
-  std::string err;
-};
-
 // Starts the wrapper with args and extra variables, standard output and error in files unless
-// the request gives it no handles at all.
-Outcome run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env,
-            bool no_handles = false) {
-  CreateDirectoryA(scratch.c_str(), nullptr);
-  const std::string report_file = scratch + "\\report.txt";
-  DeleteFileA(report_file.c_str());
+// it is given no standard handles at all.
+WrapperOutcome run(std::vector<std::string> args,
+                   std::vector<std::pair<std::string, std::string>> env, bool no_handles = false) {
   StartRequest request;
   request.program = wrapper;
   request.args = std::move(args);
   request.set_env = std::move(env);
-  request.set_env.emplace_back("REPORT_FILE", report_file);
   request.no_standard_handles = no_handles;
-  if (!no_handles) {
-    request.stdout_file = scratch + "\\stdout.txt";
-    request.stderr_file = scratch + "\\stderr.txt";
-  }
-  Outcome outcome;
-  StartResult started = start_program(request);
-  if (!started.started) {
-    ADD_FAILURE() << started.error;
-    return outcome;
-  }
-  outcome.exit_code = started.exit_code;
-  outcome.report = read_report(report_file);
-  EXPECT_EQ(outcome.report.problem, "");
-  if (!no_handles) {
-    outcome.out = read_file(request.stdout_file);
-    outcome.err = read_file(request.stderr_file);
-  }
-  return outcome;
+  return run_with_report(std::move(request), scratch);
 }
 
 TEST(GuiWrapper, HasTheProgramsSubsystem) {
@@ -99,7 +69,7 @@ TEST(GuiWrapper, EndsWithTheProgramsStatusWithOrWithoutHandles) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> args = {"a b", "c"};
     if (c.no_handles) args.insert(args.begin(), "--qn-debug");
-    Outcome outcome = run(args, {{"REPORT_EXIT", c.program_ends_with}}, c.no_handles);
+    WrapperOutcome outcome = run(args, {{"REPORT_EXIT", c.program_ends_with}}, c.no_handles);
     EXPECT_EQ(outcome.exit_code, c.status);
     EXPECT_TRUE(outcome.report.written);
     ASSERT_FALSE(outcome.report.argv.empty());
@@ -110,21 +80,12 @@ TEST(GuiWrapper, EndsWithTheProgramsStatusWithOrWithoutHandles) {
   }
 }
 
-// The messages on standard error, each without its "demo_gui.exe:./.libs/qn-demo_gui.cpp:LINE: "
-// prefix; a line without it is kept whole behind "unprefixed: ".
 std::vector<std::string> messages(const std::string& err) {
-  const std::regex prefix(R"(^demo_gui\.exe:\./\.libs/qn-demo_gui\.cpp:[0-9]+: )");
-  std::vector<std::string> result;
-  for (const std::string& line : lines_of(err)) {
-    std::smatch match;
-    result.push_back(std::regex_search(line, match, prefix) ? std::string(match.suffix())
-                                                            : "unprefixed: " + line);
-  }
-  return result;
+  return wrapper_messages(err, "demo_gui.exe", "demo_gui");
 }
 
 TEST(GuiWrapper, WritesItsTraceToARedirectedStandardError) {
-  Outcome outcome = run({"--qn-debug", "x"}, {{"REPORT_EXIT", "5"}});
+  WrapperOutcome outcome = run({"--qn-debug", "x"}, {{"REPORT_EXIT", "5"}});
   EXPECT_EQ(outcome.exit_code, 5u);
   EXPECT_TRUE(outcome.report.written);
   std::vector<std::string> trace = messages(outcome.err);
@@ -138,7 +99,7 @@ TEST(GuiWrapper, WritesItsTraceToARedirectedStandardError) {
 }
 
 TEST(GuiWrapper, WritesAFatalMessageToARedirectedStandardError) {
-  Outcome outcome = run({"--qn-x"}, {});
+  WrapperOutcome outcome = run({"--qn-x"}, {});
   EXPECT_EQ(outcome.exit_code, 1u);
   EXPECT_FALSE(outcome.report.written);
   EXPECT_EQ(messages(outcome.err),
@@ -146,7 +107,7 @@ TEST(GuiWrapper, WritesAFatalMessageToARedirectedStandardError) {
 }
 
 TEST(GuiWrapper, DumpsItsScriptToARedirectedStandardOutput) {
-  Outcome outcome = run({"--qn-dump-script"}, {});
+  WrapperOutcome outcome = run({"--qn-dump-script"}, {});
   EXPECT_EQ(outcome.exit_code, 0u);
   EXPECT_FALSE(outcome.report.written);
   const std::string expected = read_file(tree + "\\expected_script");

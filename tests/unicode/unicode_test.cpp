@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/report_reader.h"
 #include "tests/support/start_program.h"
+#include "tests/support/wrapper_runs.h"
 
 namespace {
 
@@ -21,27 +21,12 @@ const std::string wrapper = tree + "\\demo_roster.exe";
 const std::string program = tree + "\\.libs\\demo_roster.exe";
 const std::string scratch = wine_path(QN_SCRATCH_DIR);
 
-std::string slashes(std::string path) {
-  for (char& c : path) c = c == '\\' ? '/' : c;
-  return path;
-}
-
-// What the report behind file received when started as request says; not written when it did
-// not run.
+// What the report behind the wrapper or the program received, when it ran as it should.
 Report report_of(StartRequest request) {
-  CreateDirectoryA(scratch.c_str(), nullptr);
-  const std::string report_file = scratch + "\\report.txt";
-  DeleteFileA(report_file.c_str());
-  request.set_env.emplace_back("REPORT_FILE", report_file);
-  request.stdout_file = scratch + "\\stdout.txt";
-  request.stderr_file = scratch + "\\stderr.txt";
-  StartResult started = start_program(request);
-  EXPECT_TRUE(started.started) << started.error;
-  EXPECT_EQ(started.exit_code, 0u);
-  Report report = read_report(report_file);
-  EXPECT_TRUE(report.written);
-  EXPECT_EQ(report.problem, "");
-  return report;
+  WrapperOutcome outcome = run_with_report(std::move(request), scratch);
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_TRUE(outcome.report.written);
+  return outcome.report;
 }
 
 StartRequest start(const std::string& file, std::vector<std::string> args = {}) {
