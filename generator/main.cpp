@@ -72,8 +72,12 @@ WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::stri
   append(&job.compile_tail, wrapper_link_flags);
   if (windows) append(&job.compile_tail, windows_link_flags);
   // A GUI program's wrapper is one too: started, it opens no console that the program would not.
-  if (windows && subsystem == windows_subsystem)
+  // It keeps the console program's start-up, with which the runtime reports its own errors on
+  // standard error rather than in a window of its own.
+  if (windows && subsystem == windows_subsystem) {
     job.compile_tail.push_back("-Wl,--subsystem,windows");
+    job.compile_tail.push_back("-Wl,--entry," + std::string(arch.symbol_prefix) + "mainCRTStartup");
+  }
   // The linker puts the time of the link in the header unless told not to; it takes
   // SOURCE_DATE_EPOCH for that time when it is set.
   const char* epoch = getenv("SOURCE_DATE_EPOCH");

@@ -231,7 +231,9 @@ for arch in i686 x86_64; do
   cmp -s "$same/roster.exe" "$same/lister.exe" && fail "[$arch] two wrappers are the same"
 done
 # The wrapper is of the program's kind, a GUI or a console program, as its PE headers say, unless
-# --subsystem says otherwise; console when there is no program to read.
+# --subsystem says otherwise; console when there is no program to read. Either starts where a
+# console wrapper starts (the first row's), in the runtime's console start-up, which reports the
+# runtime's own errors on standard error and never in a window.
 kinds=$work/kinds
 mkdir -p "$kinds/.libs"
 printf 'int main() { return 0; }\n' >"$kinds/.libs/main.c"
@@ -246,12 +248,18 @@ while IFS='|' read -r problem program option expected; do
     # shellcheck disable=SC2086
     "$make_wrapper" --arch "$arch" --program-name wrapped --target-program "${program//ARCH/$arch}" \
       --lib-dir "$kinds/.libs" --output "$kinds/wrapper.exe" $option 2>"$work/stderr"
-    made=$(TZ=UTC "$objdump" -p "$kinds/wrapper.exe" 2>/dev/null | sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*//p')
+    "$objdump" -p "$kinds/wrapper.exe" >"$work/headers" 2>/dev/null
+    made=$(sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*//p' "$work/headers")
     [ "$made" = "$expected" ] || fail "[$problem, $arch] the wrapper's subsystem is '$made', not $expected"
+    entry=$(sed -n 's/^AddressOfEntryPoint[[:space:]]*//p' "$work/headers")
+    [ "$problem" = "a console program" ] && declare "console_entry_$arch=$entry"
+    console_entry=console_entry_$arch
+    [ "$entry" = "${!console_entry}" ] ||
+      fail "[$problem, $arch] the wrapper starts at $entry, not where a console wrapper starts"
   done
 done <<'CASES'
-a GUI program|gui-ARCH.exe||(Windows GUI)
 a console program|console-ARCH.exe||(Windows CUI)
+a GUI program|gui-ARCH.exe||(Windows GUI)
 no program|absent.exe||(Windows CUI)
 a program that is no PE file|main.c||(Windows CUI)
 a GUI program, said to be console|gui-ARCH.exe|--subsystem console|(Windows CUI)
