@@ -108,15 +108,6 @@ std::string script_problem(const std::string& script) {
   return "";
 }
 
-}  // namespace
-
-std::string utf8_option_problem(const std::string& option, const std::string& value) {
-  std::string problem = utf8_problem(value);
-  return problem.empty() ? "" : option + " is not valid UTF-8: " + problem;
-}
-
-namespace {
-
 // The option and value of each setting that names something of the build tree, in the order in
 // which they are checked.
 std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSettings& s) {
@@ -131,6 +122,11 @@ std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSet
 }
 
 }  // namespace
+
+std::string utf8_option_problem(const std::string& option, const std::string& value) {
+  std::string problem = utf8_problem(value);
+  return problem.empty() ? "" : option + " is not valid UTF-8: " + problem;
+}
 
 std::string settings_problem(const WrapperSettings& s) {
   for (const auto& [option, value] : named_settings(s)) {
