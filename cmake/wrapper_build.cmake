@@ -2,11 +2,15 @@
 # script, data only) with these flags and links it with the common code, which is compiled once
 # per architecture, with the same flags, when make-wrapper is built.
 
-# Size over speed: the wrapper only waits for its program.
-set(QN_WRAPPER_CXXFLAGS -std=c++20 -Os -fno-exceptions -fno-rtti -Wall -Wextra -Wformat=2)
+# Size over speed: the wrapper only waits for its program. Every function and datum in a section
+# of its own, so that the link keeps only what the wrapper reaches.
+set(QN_WRAPPER_CXXFLAGS -std=c++20 -Os -fno-exceptions -fno-rtti -Wall -Wextra -Wformat=2
+                        -ffunction-sections -fdata-sections)
 # msvcrt's own printf family rather than a bundled one.
 set(QN_WRAPPER_WINDOWS_CXXFLAGS -D__USE_MINGW_ANSI_STDIO=0)
-set(QN_WRAPPER_LDFLAGS -s)
+# The link drops every section that nothing reaches, in the common code and in the runtime's
+# start-up alike; the marker, which nothing reads, stays by its fixed link name (build_config.h).
+set(QN_WRAPPER_LDFLAGS -s -Wl,--gc-sections -Wl,--require-defined=qn_exe_marker)
 # Nothing but the system's own runtime: no compiler runtime DLLs beside the wrapper.
 set(QN_WRAPPER_WINDOWS_LDFLAGS -static)
 
@@ -15,11 +19,12 @@ set(QN_WRAPPER_WINDOWS_LDFLAGS -static)
 # by its tables, so x86_64 keeps them. A wrapper's own part holds no code and needs neither.
 set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-tables)
 
-# The architectures, each with the compiler its common code is built with and its runtime.
+# The architectures, each with the compiler its common code is built with, its runtime, its
+# resource compiler, and what its compiler puts in front of a C name in the object's symbols.
 # posix-test-stand-in is no wrapper for this machine: the host stand-in mimics Windows (";"
 # between directories, ".exe" names), so that the project's own tests and benchmarks can run the
 # wrapper's code without Wine. It is never offered to users or installed.
 set(QN_WRAPPER_ARCHES i686 x86_64 posix-test-stand-in)
-set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres)
-set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres)
-set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "")
+set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres _)
+set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres "")
+set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "" "")

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "generator/utf8.h"
+
 namespace {
 
 bool exists_as(const std::string& path, mode_t type) {
@@ -10,7 +12,7 @@ bool exists_as(const std::string& path, mode_t type) {
 }
 
 std::string long_path_warning(const std::string& what, const std::string& form) {
-  return "the " + what + "'s path is " + std::to_string(form.size()) +
+  return "the " + what + "'s path is " + std::to_string(utf16_length(form)) +
          " characters long in its Windows form, more than " + std::to_string(windows_path_limit) +
          ": the wrapper's calls may not reach it: " + form;
 }
@@ -29,11 +31,11 @@ std::vector<std::string> build_warnings(const WrapperSettings& s, const std::str
                        "once it does");
   }
   std::string wrapper_form = windows_form(wrapper_path, s.drive);
-  if (wrapper_form.size() > windows_path_limit) {
+  if (utf16_length(wrapper_form) > windows_path_limit) {
     warnings.push_back(long_path_warning("wrapper", wrapper_form));
   }
   std::string program_form = windows_form(program_path, s.drive);
-  if (program_form.size() > windows_path_limit) {
+  if (utf16_length(program_form) > windows_path_limit) {
     warnings.push_back(long_path_warning("program", program_form));
   }
   return warnings;

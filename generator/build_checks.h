@@ -7,7 +7,8 @@
 
 #include "generator/wrapper_source.h"
 
-// The longest path that the system's narrow calls are sure to reach, without its terminator.
+// The longest path that the system's narrow calls are sure to reach, without its terminator, in
+// characters (UTF-16 code units).
 inline constexpr size_t windows_path_limit = 259;
 
 // One line for each thing that looks wrong: the library directory or the program missing, or

@@ -12,6 +12,7 @@
 #include "generator/build_checks.h"
 #include "generator/making.h"
 #include "generator/options.h"
+#include "generator/program_subsystem.h"
 #include "generator/tool_layout.h"
 #include "generator/wrapper_source.h"
 
@@ -54,7 +55,7 @@ void append(std::vector<std::string>* words, const std::vector<std::string>& mor
 }
 
 WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::string& script,
-                   const std::vector<std::string>& objects) {
+                   const std::vector<std::string>& objects, const std::string& subsystem) {
   const WrapperSettings& s = request.settings;
   bool windows = std::string(arch.runtime) == "windows";
   WrapperJob job;
@@ -70,6 +71,13 @@ WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::stri
   job.compile_tail = objects;
   append(&job.compile_tail, wrapper_link_flags);
   if (windows) append(&job.compile_tail, windows_link_flags);
+  // A GUI program's wrapper is one too: started, it opens no console that the program would not.
+  // It keeps the console program's start-up, with which the runtime reports its own errors on
+  // standard error rather than in a window of its own.
+  if (windows && subsystem == windows_subsystem) {
+    job.compile_tail.push_back("-Wl,--subsystem,windows");
+    job.compile_tail.push_back("-Wl,--entry," + std::string(arch.symbol_prefix) + "mainCRTStartup");
+  }
   // The linker puts the time of the link in the header unless told not to; it takes
   // SOURCE_DATE_EPOCH for that time when it is set.
   const char* epoch = getenv("SOURCE_DATE_EPOCH");
@@ -107,7 +115,10 @@ int make(const Request& request) {
   for (const std::string& warning : build_warnings(s, wrapper_path, program_path)) {
     fprintf(stderr, "make-wrapper: warning: %s\n", warning.c_str());
   }
-  return make_wrapper_files(job_for(request, *arch, script, objects));
+  // The program's own kind, when it is there to read; a console program's wrapper otherwise.
+  std::string subsystem = request.subsystem;
+  if (subsystem.empty()) subsystem = program_subsystem(program_path);
+  return make_wrapper_files(job_for(request, *arch, script, objects, subsystem));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "generator/options.h"
 
+#include "generator/program_subsystem.h"
+
 namespace {
 
 const char* const value_options[] = {
     "--program-name", "--target-program",  "--lib-dir", "--exe-dir", "--deplib",
     "--drive",        "--quarnel-version", "--sed",     "--arch",    "--cxx",
-    "--output",
+    "--subsystem",    "--output",
 };
 
 bool takes_value(const std::string& name) {
@@ -55,6 +57,11 @@ std::string take_value(const std::string& name, const std::string& value, Reques
     request->arch = value;
   } else if (name == "--cxx") {
     request->cxx = value;
+  } else if (name == "--subsystem") {
+    if (value != console_subsystem && value != windows_subsystem) {
+      return "--subsystem must be console or windows: '" + value + "'";
+    }
+    request->subsystem = value;
   } else if (name == "--output") {
     request->output = value;
   }
@@ -99,6 +106,9 @@ std::string parse_command_line(const std::vector<std::string>& args, Request* re
   if (request->output.empty()) return "--output is required";
   if (!target_given) s.target_program = s.program_name + ".exe";
   if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
+  if (std::string problem = utf8_option_problem("--output", request->output); !problem.empty()) {
+    return problem;
+  }
   return settings_problem(s);
 }
 
@@ -127,6 +137,9 @@ std::string usage_text(const std::string& carried) {
          "\n"
          "  --cxx COMPILER           the compiler that compiles and links the wrapper (default:\n"
          "                           $CXX, else the one its common code was built with)\n"
+         "  --subsystem KIND         console or windows (GUI): the kind of Windows program the\n"
+         "                           wrapper is, which should be the program's (default: the\n"
+         "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
          "  --output FILE            the wrapper executable to write\n"
          "  --help                   this text\n"
          "  --version                make-wrapper's own version\n"

@@ -17,7 +17,8 @@ struct Request {
   Action action = Action::make;
   WrapperSettings settings;
   std::string arch = "i686";
-  std::string cxx;  // the compiler given by --cxx; empty when none is
+  std::string cxx;        // the compiler given by --cxx; empty when none is
+  std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
   std::string output;
 };
 

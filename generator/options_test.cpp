@@ -25,6 +25,7 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
     std::string target_program;
     std::vector<std::string> exe_dirs;
     std::string arch;
+    std::string subsystem = "";  // as given; empty when it is not
   };
   const Case cases[] = {
       {"the required options alone", required, "demo.exe", {"/b/.libs"}, "i686"},
@@ -43,6 +44,12 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
        "other.exe",
        {"/b/.libs"},
        "i686"},
+      {"a subsystem given",
+       with_required({"--subsystem=windows"}),
+       "demo.exe",
+       {"/b/.libs"},
+       "i686",
+       "windows"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -55,6 +62,7 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
     EXPECT_EQ(request.settings.target_program, c.target_program);
     EXPECT_EQ(request.settings.exe_dirs, c.exe_dirs);
     EXPECT_EQ(request.arch, c.arch);
+    EXPECT_EQ(request.subsystem, c.subsystem);
   }
 }
 
@@ -98,6 +106,11 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {"a relative library directory",
        {"--program-name", "x", "--lib-dir=b", "--output", "x"},
        "--lib-dir must be an absolute POSIX path: 'b'"},
+      {"an output in invalid UTF-8",
+       {"--program-name", "x", "--lib-dir", "/b", "--output", "/b/\xc3"},
+       "--output is not valid UTF-8: a sequence cut short: 0xC3 at byte 4"},
+      {"an unknown subsystem", with_required({"--subsystem", "gui"}),
+       "--subsystem must be console or windows: 'gui'"},
   };
   for (const Case& c : cases) {
     Request request;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "generator/utf8.h"
+
 namespace {
 
 bool is_name_char(char c) {
@@ -10,28 +12,31 @@ bool is_name_char(char c) {
          c == '_' || c == '+' || c == '-';
 }
 
+bool is_beyond_ascii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// A file name of the build tree: ASCII letters, digits and . _ + -, and any character beyond
+// ASCII, whose UTF-8 the caller has checked.
 bool is_plain_name(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
-    if (!is_name_char(c)) return false;
+    if (!is_name_char(c) && !is_beyond_ascii(c)) return false;
   }
   return true;
 }
 
-bool is_printable_ascii(const std::string& text) {
-  for (char c : text) {
-    if (c < 0x20 || c > 0x7e) return false;
-  }
-  return true;
+bool is_control(char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }
+
+bool has_control(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), is_control);
 }
 
-// A directory of a search list: absolute, printable, and free of the list separators of either
-// form and of backslashes, each of which would split it in two in one of the forms: a backslash
-// is a separator in the Windows form, where the script's form has none.
+// A directory of a search list: absolute, without control characters, and free of the list
+// separators of either form and of backslashes, each of which would split it in two in one of
+// the forms: a backslash is a separator in the Windows form, where the script's form has none.
 std::string directory_problem(const std::string& option, const std::string& dir) {
   if (dir.empty() || dir[0] != '/')
     return option + " must be an absolute POSIX path: '" + dir + "'";
-  if (!is_printable_ascii(dir)) return option + " holds a character that is not printable ASCII";
+  if (has_control(dir)) return option + " holds a control character";
   if (dir.find_first_of(":;") != std::string::npos) {
     return option + " must not hold ':' or ';', which separate search-list entries: '" + dir + "'";
   }
@@ -81,19 +86,52 @@ std::string deplib_list(const std::vector<std::string>& deplibs) {
   return list;
 }
 
-std::string template_value_problem(const std::string& script) {
-  if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
-  for (char c : script) {
-    if (c != '\n' && (c < 0x20 || c > 0x7e)) {
-      return "the script must hold only printable ASCII and line feeds";
+// The template is printable ASCII; only the build tree's own paths bring other characters into
+// the script, as UTF-8.
+std::string template_problem(const std::string& script_template) {
+  for (char c : script_template) {
+    if (c != '\n' && (is_control(c) || is_beyond_ascii(c))) {
+      return "the script template must hold only printable ASCII and line feeds";
     }
   }
   return "";
 }
 
+std::string script_problem(const std::string& script) {
+  if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
+  for (char c : script) {
+    if (c != '\n' && is_control(c)) return "the script must hold no control character";
+  }
+  if (std::string problem = utf8_problem(script); !problem.empty()) {
+    return "the script is not valid UTF-8: " + problem;
+  }
+  return "";
+}
+
+// The option and value of each setting that names something of the build tree, in the order in
+// which they are checked.
+std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSettings& s) {
+  std::vector<std::pair<std::string, std::string>> named = {
+      {"--program-name", s.program_name},
+      {"--target-program", s.target_program},
+      {"--lib-dir", s.lib_dir},
+  };
+  for (const std::string& dir : s.exe_dirs) named.emplace_back("--exe-dir", dir);
+  for (const std::string& deplib : s.deplibs) named.emplace_back("--deplib", deplib);
+  return named;
+}
+
 }  // namespace
 
+std::string utf8_option_problem(const std::string& option, const std::string& value) {
+  std::string problem = utf8_problem(value);
+  return problem.empty() ? "" : option + " is not valid UTF-8: " + problem;
+}
+
 std::string settings_problem(const WrapperSettings& s) {
+  for (const auto& [option, value] : named_settings(s)) {
+    if (std::string problem = utf8_option_problem(option, value); !problem.empty()) return problem;
+  }
   if (!is_plain_name(s.program_name)) {
     return "--program-name must be a non-empty file name of letters, digits and . _ + - (no "
            "directory separators): '" +
@@ -117,8 +155,8 @@ std::string settings_problem(const WrapperSettings& s) {
     if (std::string problem = directory_problem("--exe-dir", dir); !problem.empty()) return problem;
   }
   for (const std::string& deplib : s.deplibs) {
-    if (deplib.empty() || !is_printable_ascii(deplib)) {
-      return "--deplib must be a non-empty path of printable ASCII";
+    if (deplib.empty() || has_control(deplib)) {
+      return "--deplib must be a non-empty path without control characters";
     }
   }
   bool drive_ok =
@@ -165,6 +203,8 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
       {"EXE_SEARCH_LIST", shell_double_quoted(posix_search_list(s.exe_dirs))},
       {"LIB_SEARCH_LIST", shell_double_quoted(posix_search_list({s.lib_dir}))},
   };
+  *problem = template_problem(script_template);
+  if (!problem->empty()) return "";
   std::string script;
   size_t at = 0;
   while (at < script_template.size()) {
@@ -189,7 +229,7 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
     script += value->second;
     at = close + 1;
   }
-  *problem = template_value_problem(script);
+  *problem = script_problem(script);
   return problem->empty() ? script : "";
 }
 

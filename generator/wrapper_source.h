@@ -19,6 +19,10 @@ struct WrapperSettings {
 // An empty string when the settings can make a wrapper, otherwise what is wrong with them.
 std::string settings_problem(const WrapperSettings& settings);
 
+// An empty string when the value given for option is valid UTF-8, otherwise a message that names
+// the option and says what is wrong.
+std::string utf8_option_problem(const std::string& option, const std::string& value);
+
 // path in Windows form: the drive, then path with "\" for every "/".
 std::string windows_form(const std::string& path, const std::string& drive);
 
@@ -29,7 +33,8 @@ std::string windows_search_list(const std::vector<std::string>& dirs, const std:
 std::string posix_search_list(const std::vector<std::string>& dirs);
 
 // The script template with every @NAME@ filled in for these settings; empty with *problem set
-// when the template names an unknown value or the result is not plain printable text.
+// when the template names an unknown value or is not printable ASCII, or the result is not
+// printable UTF-8 text.
 std::string fill_script_template(const std::string& script_template,
                                  const WrapperSettings& settings, std::string* problem);
 

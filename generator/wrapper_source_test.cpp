@@ -23,6 +23,21 @@ TEST(SearchLists, BothFormsNameTheSameDirectoriesInOrder) {
   EXPECT_EQ(posix_search_list(s.exe_dirs), "/b/corvane/.libs:/usr/local/lib:/usr/local/bin:");
   EXPECT_EQ(windows_search_list({"/with blank/x"}, "c:"), "c:\\with blank\\x;");
   EXPECT_EQ(windows_search_list({}, "Z:"), "");
+  // A directory beyond ASCII keeps its UTF-8 bytes in both forms.
+  const std::string unicode = "/\xd0\xae\xd0\xbd\xd0\xb8 \xe6\x97\xa5\xe6\x9c\xac/\xf0\x9f\x98\x80";
+  EXPECT_EQ(windows_search_list({unicode}, "Z:"),
+            "Z:\\\xd0\xae\xd0\xbd\xd0\xb8 \xe6\x97\xa5\xe6\x9c\xac\\\xf0\x9f\x98\x80;");
+  EXPECT_EQ(posix_search_list({unicode}), unicode + ":");
+}
+
+TEST(Settings, AcceptsNamesAndDirectoriesInUtf8) {
+  WrapperSettings s = demo_settings();
+  s.program_name = "\xd0\xb4\xd0\xb5\xd0\xbc\xd0\xbe";           // Cyrillic
+  s.target_program = "\xe6\x97\xa5\xe6\x9c\xac.exe";             // CJK
+  s.lib_dir = "/b/\xd0\xae\xd0\xbd\xd0\xb8 \xe6\x97\xa5/.libs";  // both, and a blank
+  s.exe_dirs = {s.lib_dir, "/\xf0\x9f\x98\x80"};                 // beyond the BMP
+  s.deplibs = {"../\xd0\xb1\xd0\xb8\xd0\xb1/lib.la"};
+  EXPECT_EQ(settings_problem(s), "");
 }
 
 TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
@@ -50,6 +65,21 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
       {"name with .exe", [](WrapperSettings& s) { s.program_name = "demo.exe"; }, "give 'demo'"},
       {"name with .EXE", [](WrapperSettings& s) { s.program_name = "demo.EXE"; }, "without .exe"},
       {"bad version", [](WrapperSettings& s) { s.quarnel_version = "2 4"; }, "--quarnel-version"},
+      {"name in invalid UTF-8", [](WrapperSettings& s) { s.program_name = "demo\xc0\xaf"; },
+       "--program-name is not valid UTF-8: an overlong form"},
+      {"target in invalid UTF-8", [](WrapperSettings& s) { s.target_program = "\x80.exe"; },
+       "--target-program is not valid UTF-8: a stray continuation byte"},
+      {"lib dir in invalid UTF-8", [](WrapperSettings& s) { s.lib_dir = "/b/\xed\xa0\x80"; },
+       "--lib-dir is not valid UTF-8: a surrogate"},
+      {"exe dir in invalid UTF-8", [](WrapperSettings& s) { s.exe_dirs.push_back("/\xe6\x97"); },
+       "--exe-dir is not valid UTF-8: a sequence cut short"},
+      {"deplib in invalid UTF-8",
+       [](WrapperSettings& s) { s.deplibs.push_back("\xf4\x90\x80\x80"); },
+       "--deplib is not valid UTF-8: a code point beyond U+10FFFF"},
+      {"deplib with a line feed", [](WrapperSettings& s) { s.deplibs.push_back("a\nb"); },
+       "--deplib must be a non-empty path without control characters"},
+      {"name with a character beyond ASCII and a blank",
+       [](WrapperSettings& s) { s.program_name = "\xc3\xa9 x"; }, "--program-name must be"},
   };
   for (const Case& c : cases) {
     WrapperSettings s = demo_settings();
@@ -75,12 +105,28 @@ TEST(ScriptTemplate, FillsEachValueQuotedForWhereItStands) {
             "PATH=\"/b/corvane/.libs:$PATH\"\necho \"$@\" a@b x@@\n");
 }
 
+// The template is printable ASCII; the build tree's paths bring their own characters, as UTF-8.
+TEST(ScriptTemplate, KeepsTheUtf8OfTheBuildTreesPaths) {
+  WrapperSettings s = demo_settings();
+  s.lib_dir = "/\xd0\xae \xe6\x97\xa5 \xf0\x9f\x98\x80";
+  s.deplibs = {"../\xd0\xb1/lib.la"};
+  std::string problem;
+  std::string script = fill_script_template(
+      "PATH=\"@LIB_SEARCH_LIST@$PATH\"\nnotinst_deplibs='@NOTINST_DEPLIBS@'\n", s, &problem);
+  EXPECT_EQ(problem, "");
+  EXPECT_EQ(script,
+            "PATH=\"/\xd0\xae \xe6\x97\xa5 \xf0\x9f\x98\x80:$PATH\"\n"
+            "notinst_deplibs=' ../\xd0\xb1/lib.la'\n");
+}
+
 TEST(ScriptTemplate, RejectsUnknownValuesAndTextThatIsNotPlain) {
   std::string problem;
   EXPECT_EQ(fill_script_template("x @NO_SUCH@\n", demo_settings(), &problem), "");
   EXPECT_NE(problem.find("@NO_SUCH@"), std::string::npos);
   EXPECT_EQ(fill_script_template("tab\there\n", demo_settings(), &problem), "");
   EXPECT_NE(problem, "");
+  EXPECT_EQ(fill_script_template("caf\xc3\xa9\n", demo_settings(), &problem), "");
+  EXPECT_EQ(problem, "the script template must hold only printable ASCII and line feeds");
   EXPECT_EQ(fill_script_template("no final line feed", demo_settings(), &problem), "");
   EXPECT_NE(problem, "");
 }
@@ -110,6 +156,8 @@ TEST(CppStringLiteral, EscapesWhatTheCompilerWouldReadOtherwise) {
                                            "7\t",
                                            3)),
             "\"\\0017\\011\"");
+  // Each byte of UTF-8 stands as it is, whatever character set the compiler reads.
+  EXPECT_EQ(cpp_string_literal("\xd0\xae\xf0\x9f\x98\x80"), "\"\\320\\256\\360\\237\\230\\200\"");
 }
 
 TEST(WrapperPart, DefinesEveryValueFromTheSameSettingsAsDataOnly) {

@@ -12,6 +12,8 @@ extern const char exe_path_value[];
 extern const char lib_path_var[];
 extern const char lib_path_value[];
 // Marker text that the build tool recognises in a wrapper's initialised data; nothing reads it.
-extern char exe_marker[];
+// Its link name is the same on every architecture (i686 would put "_" in front of a plain one),
+// so that the link can be told to keep it although nothing refers to it.
+extern char exe_marker[] __asm__("qn_exe_marker");
 // First trace line of every traced run, with its line feed.
 extern const char wrapper_banner[];

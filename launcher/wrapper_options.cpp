@@ -18,6 +18,7 @@ const char dump_script_option[] = "--qn-dump-script";
 // switch's result does not matter: the script is written either way. A dump cut short (a full
 // disk, a closed pipe) must not pass for a whole one, so every write and the flush are checked.
 [[noreturn]] static void dump_wrapper_script() {
+  platform::ready_standard_stream(1);
   platform::_setmode(1, platform::binary_mode);
   bool written = write_wrapper_script(stdout);
   if (fflush(stdout) != 0 || !written) {

@@ -84,4 +84,12 @@ int _chmod(const char* path, int mode);
 // Sets the translation mode of descriptor fd; the previous mode, or -1 on failure.
 int _setmode(int fd, int mode);
 
+// Readies standard output (fd 1) or standard error (fd 2) for the process's first write to it.
+// A console program writes where its caller sent the stream or to its console, and nothing
+// changes. A program of the GUI subsystem has no console: given no usable handle for the stream,
+// it attaches to its caller's console, when there is one, and writes there; otherwise the
+// stream leads nowhere. Called only when there is something to write, so that nothing attaches
+// for nothing. Nothing to do on the host.
+void ready_standard_stream(int fd);
+
 }  // namespace platform

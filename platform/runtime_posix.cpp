@@ -1,6 +1,4 @@
 // POSIX only: a stand-in for msvcrt's calls, so that the wrapper's logic runs on the host.
-#include "platform/runtime.h"
-
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/runtime.h"
 #include "support/memory.h"
 
 extern char** environ;
@@ -226,5 +225,8 @@ int stat_mode(const char* path, unsigned short* mode) {
 int _chmod(const char* path, int mode) { return chmod(path, static_cast<mode_t>(mode)); }
 
 int _setmode(int, int) { return binary_mode; }
+
+// A host program always has its standard streams, as its caller left them.
+void ready_standard_stream(int) {}
 
 }  // namespace platform

@@ -1,13 +1,14 @@
 // Windows only: msvcrt's own calls behind the runtime seam, and the wrapper's watch over the
 // program it starts.
-#include "platform/runtime.h"
-
 #include <direct.h>
 #include <io.h>
 #include <process.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#include "platform/runtime.h"
 // Only the kernel and console calls are needed; the lean header halves the time a wrapper takes
 // to compile.
 #define WIN32_LEAN_AND_MEAN
@@ -156,5 +157,30 @@ int stat_mode(const char* path, unsigned short* mode) {
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
 
 int _setmode(int fd, int mode) { return ::_setmode(fd, mode); }
+
+// The image this process runs from, headers first, which the linker puts at the image's base.
+extern "C" const char __ImageBase[];
+
+static bool runtime_is_gui_program() {
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(__ImageBase);
+  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(__ImageBase + dos->e_lfanew);
+  return headers->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI;
+}
+
+void ready_standard_stream(int fd) {
+  static bool readied[3] = {};
+  if (readied[fd] || !runtime_is_gui_program()) return;
+  readied[fd] = true;
+  // A file, a pipe or a console that the caller handed over is used as it is; the runtime keeps
+  // a stream without one as a descriptor whose writes go nowhere.
+  if (GetFileType(reinterpret_cast<HANDLE>(::_get_osfhandle(fd))) != FILE_TYPE_UNKNOWN) return;
+  static int console = -1;
+  if (console < 0) {
+    // "Access denied" is a process that has a console already, as Wine gives a GUI program its
+    // caller's.
+    console = AttachConsole(ATTACH_PARENT_PROCESS) || GetLastError() == ERROR_ACCESS_DENIED;
+  }
+  if (console != 0) ::freopen("CONOUT$", "w", fd == 1 ? stdout : stderr);
+}
 
 }  // namespace platform

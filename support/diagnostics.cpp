@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "platform/runtime.h"
+
 const char* program_name = "quarnel-wrapper";
 int debug_enabled = 0;
 
@@ -16,6 +18,7 @@ static void diagnostics_hand_over() { fflush(stderr); }
 // a buffer of ours, so a report can still be written when memory is exhausted.
 void debug_trace(const char* file, int line, const char* format, ...) {
   if (debug_enabled == 0) return;
+  platform::ready_standard_stream(2);
   fprintf(stderr, "%s:%s:%d: ", program_name, file, line);
   va_list values;
   va_start(values, format);
@@ -25,6 +28,7 @@ void debug_trace(const char* file, int line, const char* format, ...) {
 }
 
 void fatal_error(const char* file, int line, const char* format, ...) {
+  platform::ready_standard_stream(2);
   fprintf(stderr, "%s:%s:%d: %s: ", program_name, file, line, "FATAL");
   va_list values;
   va_start(values, format);

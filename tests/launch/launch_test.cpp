@@ -15,13 +15,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "tests/support/report_reader.h"
 #include "tests/support/start_program.h"
 #include "tests/support/test_files.h"
+#include "tests/support/wrapper_runs.h"
 
 namespace {
 
@@ -39,11 +38,6 @@ const std::string installed = launch_dir + "\\installed";
 constexpr bool spawn_result_is_32_bits = sizeof(intptr_t) == 4;
 constexpr uint32_t all_bits_set_becomes = spawn_result_is_32_bits ? 127 : 0xFFFFFFFFu;
 
-std::string slashes(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 // The directories every test wrapper puts in front of PATH, as the program sees them: the
 // library list (tree's .libs), then the executable list (the same, /usr/local/lib and
 // /usr/local/bin).
@@ -52,35 +46,9 @@ std::string path_prefix(const std::string& build_dir) {
   return libs + ";" + libs + ";Z:\\usr\\local\\lib;Z:\\usr\\local\\bin";
 }
 
-struct Outcome {
-  uint32_t exit_code = 0xdeadbeef;
-  Report report;
-  std::string out;
-  std::string err;
-};
+using Outcome = WrapperOutcome;
 
-// Starts the request with the report going to a file of its own and the program's standard
-// output and error caught in files.
-Outcome run(StartRequest request) {
-  CreateDirectoryA(scratch.c_str(), nullptr);
-  const std::string report_file = scratch + "\\report.txt";
-  DeleteFileA(report_file.c_str());
-  request.set_env.emplace_back("REPORT_FILE", report_file);
-  request.stdout_file = scratch + "\\stdout.txt";
-  request.stderr_file = scratch + "\\stderr.txt";
-  StartResult started = start_program(request);
-  Outcome outcome;
-  if (!started.started) {
-    ADD_FAILURE() << started.error;
-    return outcome;
-  }
-  outcome.exit_code = started.exit_code;
-  outcome.report = read_report(report_file);
-  EXPECT_EQ(outcome.report.problem, "");
-  outcome.out = read_file(request.stdout_file);
-  outcome.err = read_file(request.stderr_file);
-  return outcome;
-}
+Outcome run(StartRequest request) { return run_with_report(std::move(request), scratch); }
 
 StartRequest start(const std::string& file, const std::string& argv0,
                    std::vector<std::string> args = {}) {
@@ -91,22 +59,8 @@ StartRequest start(const std::string& file, const std::string& argv0,
   return request;
 }
 
-// The messages of the wrapper's lines on standard error, each without its
-// "NAME:./.libs/qn-demo_roster.cpp:LINE: " prefix. A line without that prefix is kept whole
-// behind "unprefixed: ", so that a comparison shows it.
 std::vector<std::string> messages(const std::string& err, const std::string& name) {
-  std::regex prefix("^" + std::regex_replace(name, std::regex(R"([.\\])"), R"(\$&)") +
-                    R"(:\./\.libs/qn-demo_roster\.cpp:[0-9]+: )");
-  std::vector<std::string> result;
-  for (const std::string& line : lines_of(err)) {
-    std::smatch match;
-    if (std::regex_search(line, match, prefix)) {
-      result.push_back(match.suffix());
-    } else {
-      result.push_back("unprefixed: " + line);
-    }
-  }
-  return result;
+  return wrapper_messages(err, name, "demo_roster");
 }
 
 std::string lower_backslashed(std::string path) {
@@ -235,11 +189,20 @@ TEST(WrapperLocation, TheTraceSaysWhenTheSystemsAnswerStandsIn) {
   }
 }
 
+// The caller and the program run with a single-byte code page, the wrapper between them with
+// UTF-8: each byte from 0x01 to 0xFF is a character on the way and must arrive as it left.
+std::string every_byte() {
+  std::string bytes;
+  for (int byte = 1; byte <= 0xFF; ++byte) bytes += static_cast<char>(byte);
+  return bytes;
+}
+
 TEST(ProgramArguments, ArriveUnchangedAndInOrder) {
   const std::vector<std::vector<std::string>> vectors = {
       {},
       {"", " ", "a b", "tab\there", "say\"hi", "\"", "a\\b", "dir\\", "a b\\", "x\\\\\"y z",
        "\\\\server\\share\\", "--QN-DEBUG", "-qn-debug", "x --qn-y", "*.exe", "%PATH%", "\x7f\xe9"},
+      {every_byte(), "a " + every_byte().substr(0x7f) + " b"},
   };
   for (const auto& args : vectors) {
     SCOPED_TRACE(testing::PrintToString(args));

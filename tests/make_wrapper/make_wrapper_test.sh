@@ -82,6 +82,13 @@ output under a plain file|1|does not exist|--program-name x --lib-dir /b/.libs -
 output is a directory|1|the output $out/taken.exe is a directory|--program-name x --lib-dir /b/.libs --output $out/taken.exe
 compiler missing|1|cannot start no-such-compiler|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx no-such-compiler
 compiler failing|1|compiling the wrapper $out/x.exe failed with status 1: false|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx false
+a stray continuation byte|2|--lib-dir is not valid UTF-8: a stray continuation byte: 0x80 at byte 4 follows no lead byte|--program-name x --lib-dir $'/b/\x80/.libs' --output $out/x.exe
+a cut sequence|2|--exe-dir is not valid UTF-8: a sequence cut short: 0xE6 0x97 at byte 2 begins one of 3 bytes|--program-name x --lib-dir /b/.libs --exe-dir $'/\xe6\x97' --output $out/x.exe
+an overlong slash|2|--program-name is not valid UTF-8: an overlong form: 0xC0 0xAF at byte 2 is U+002F in more bytes than it takes|--program-name $'x\xc0\xafy' --lib-dir /b/.libs --output $out/x.exe
+a surrogate|2|--deplib is not valid UTF-8: a surrogate: 0xED 0xA0 0x80 at byte 4 is U+D800, which only UTF-16 uses, in pairs|--program-name x --lib-dir /b/.libs --deplib $'../\xed\xa0\x80.la' --output $out/x.exe
+beyond U+10FFFF|2|--target-program is not valid UTF-8: a code point beyond U+10FFFF: 0xF4 0x90 0x80 0x80 at byte 1 is U+110000|--program-name x --target-program $'\xf4\x90\x80\x80.exe' --lib-dir /b/.libs --output $out/x.exe
+an output in invalid UTF-8|2|--output is not valid UTF-8: a byte that never stands in UTF-8: 0xFF|--program-name x --lib-dir /b/.libs --output $'$out/\xff.exe'
+an unknown subsystem|2|--subsystem must be console or windows: 'gui'|--program-name x --lib-dir /b/.libs --output $out/x.exe --subsystem gui
 CASES
 
 # What may be wrong without stopping the build: a warning that names it, and the wrapper made.
@@ -108,9 +115,9 @@ long wrapper path|the wrapper's path is $long_wrapper characters long in its Win
 long program path|the program's path is $long_program characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
 CASES
 
-# A good wrapper for a program it has never seen, in a directory with blanks: nothing said, and
-# nothing left but the wrapper and its source.
-build="$work/tree with blanks"
+# A good wrapper for a program it has never seen, in a directory with blanks, Cyrillic and CJK:
+# nothing said, and nothing left but the wrapper and its source.
+build="$work/tree with blanks Юникод 日本"
 make_program "$build" greeter.exe
 mkdir -p "$build/lib/.libs"
 mkdir -p "$work/tmp"
@@ -223,6 +230,43 @@ for arch in i686 x86_64; do
   done
   cmp -s "$same/roster.exe" "$same/lister.exe" && fail "[$arch] two wrappers are the same"
 done
+# The wrapper is of the program's kind, a GUI or a console program, as its PE headers say, unless
+# --subsystem says otherwise; console when there is no program to read. Either starts where a
+# console wrapper starts (the first row's), in the runtime's console start-up, which reports the
+# runtime's own errors on standard error and never in a window.
+kinds=$work/kinds
+mkdir -p "$kinds/.libs"
+printf 'int main() { return 0; }\n' >"$kinds/.libs/main.c"
+for arch in i686 x86_64; do
+  "$arch-w64-mingw32-gcc" "$kinds/.libs/main.c" -o "$kinds/.libs/gui-$arch.exe" -Wl,--subsystem,windows &&
+    "$arch-w64-mingw32-gcc" "$kinds/.libs/main.c" -o "$kinds/.libs/console-$arch.exe" ||
+    fail "[$arch] cannot build the programs to read"
+done
+while IFS='|' read -r problem program option expected; do
+  for arch in i686 x86_64; do
+    rm -f "$kinds/wrapper.exe"
+    # shellcheck disable=SC2086
+    "$make_wrapper" --arch "$arch" --program-name wrapped --target-program "${program//ARCH/$arch}" \
+      --lib-dir "$kinds/.libs" --output "$kinds/wrapper.exe" $option 2>"$work/stderr"
+    "$objdump" -p "$kinds/wrapper.exe" >"$work/headers" 2>/dev/null
+    made=$(sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*//p' "$work/headers")
+    [ "$made" = "$expected" ] || fail "[$problem, $arch] the wrapper's subsystem is '$made', not $expected"
+    entry=$(sed -n 's/^AddressOfEntryPoint[[:space:]]*//p' "$work/headers")
+    [ "$problem" = "a console program" ] && declare "console_entry_$arch=$entry"
+    console_entry=console_entry_$arch
+    [ "$entry" = "${!console_entry}" ] ||
+      fail "[$problem, $arch] the wrapper starts at $entry, not where a console wrapper starts"
+  done
+done <<'CASES'
+a console program|console-ARCH.exe||(Windows CUI)
+a GUI program|gui-ARCH.exe||(Windows GUI)
+no program|absent.exe||(Windows CUI)
+a program that is no PE file|main.c||(Windows CUI)
+a GUI program, said to be console|gui-ARCH.exe|--subsystem console|(Windows CUI)
+a console program, said to be GUI|console-ARCH.exe|--subsystem=windows|(Windows GUI)
+no program, said to be GUI|absent.exe|--subsystem windows|(Windows GUI)
+CASES
+
 SOURCE_DATE_EPOCH=1700000000 "$make_wrapper" --program-name roster --lib-dir "$same/lib/.libs" \
   --output "$same/dated.exe" 2>"$work/stderr" || fail "with SOURCE_DATE_EPOCH: $(cat "$work/stderr")"
 stamp=$(TZ=UTC "$objdump" -p "$same/dated.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')

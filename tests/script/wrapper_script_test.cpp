@@ -1,10 +1,11 @@
 // The wrapper script that make-wrapper writes for demo_roster, saved into .libs of a fresh build
 // tree and run by each shell users have, with the report fixture standing in for
 // .libs/demo_roster.exe.
-// The tree's path holds blanks, quotes, "$", a backquote and a backslash, so that every path the
-// script handles must survive them; the library directory that make-wrapper quotes into the
-// search lists holds all of them but the backslash, which make-wrapper refuses in a directory
-// (the wrapper's Windows form would split the directory in two there).
+// The tree's path holds blanks, quotes, "$", a backquote, a backslash, Cyrillic, CJK and a
+// character beyond the BMP, so that every path the script handles must survive them; the library
+// directory that make-wrapper quotes into the search lists holds all of them but the backslash,
+// which make-wrapper refuses in a directory (the wrapper's Windows form would split the directory
+// in two there). The shells see the characters beyond ASCII as the bytes of their UTF-8.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ const Shell shells[] = {
 void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
 
 const char previous_path[] = "/usr/bin:/bin";
+const std::string unicode_name = "Юникод 日本 😀";
+const std::string unicode_deplib = "../it's here " + unicode_name + "/libx.la";
 const char trace_prefix[] = "demo_roster.exe:demo_roster:";
 const char banner[] = "demo_roster.exe:demo_roster:#: quarnel wrapper (Pellux quarnel) 2.4.2\n";
 
@@ -142,11 +145,13 @@ class WrapperScript : public testing::TestWithParam<Shell> {
         << shell.name << " is not installed (" << shell.command[0]
         << "); tools/install-deps installs it";
     std::string pattern =
-        (fs::temp_directory_path() / "qn script $x `y` \"z\" 'w' \\v.XXXXXX").string();
+        (fs::temp_directory_path() / ("qn script $x `y` \"z\" 'w' \\v " + unicode_name + ".XXXXXX"))
+            .string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << strerror(errno);
     root_ = fs::canonical(pattern);
     std::string search_pattern =
-        (fs::temp_directory_path() / "qn search $x `y` \"z\" 'w'.XXXXXX").string();
+        (fs::temp_directory_path() / ("qn search $x `y` \"z\" 'w' " + unicode_name + ".XXXXXX"))
+            .string();
     ASSERT_NE(mkdtemp(search_pattern.data()), nullptr) << strerror(errno);
     search_dir_ = fs::canonical(search_pattern);
     build_ = root_ / "build";
@@ -158,8 +163,8 @@ class WrapperScript : public testing::TestWithParam<Shell> {
     Outcome generated = run_command(
         {QN_MAKE_WRAPPER, "--program-name", "demo_roster", "--lib-dir", search_dir_.string(),
          "--exe-dir", search_dir_.string(), "--exe-dir", "/usr/local/lib", "--exe-dir",
-         "/usr/local/bin", "--deplib", "../corvane/libcorvane.la", "--deplib",
-         "../it's here/libx.la", "--internal-script-only", "--output", script_.string()},
+         "/usr/local/bin", "--deplib", "../corvane/libcorvane.la", "--deplib", unicode_deplib,
+         "--internal-script-only", "--output", script_.string()},
         root_, {}, root_);
     ASSERT_EQ(generated.status, 0) << generated.err;
     fs::copy_file(QN_REPORT, program_);
@@ -481,6 +486,23 @@ TEST_P(WrapperScript, AnswersItsOwnOptions) {
   }
 }
 
+// The script is printable ASCII but for the build tree's own paths, which stand in it as UTF-8: the
+// library directory, in both search lists, and a library the program depends on.
+TEST_P(WrapperScript, IsPrintableAsciiButForTheTreesPaths) {
+  const std::string script = read_file(script_);
+  size_t paths = 0;
+  for (size_t at = 0; at < script.size();) {
+    if (script.compare(at, unicode_name.size(), unicode_name) == 0) {
+      ++paths;
+      at += unicode_name.size();
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(script[at++]);
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << at - 1 << ": " << int(c);
+  }
+  EXPECT_EQ(paths, 3u);
+}
+
 // A dump cut short must not pass for a whole one: on a full disk the script fails as its copy
 // does.
 TEST_P(WrapperScript, DumpOnAFullDiskFailsAsItsCopyDoes) {
@@ -513,12 +535,14 @@ test "X$back" = "X$hostile" && echo 'round trip'
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out,
             "version=2.4.2\n"
-            "deplibs= ../corvane/libcorvane.la ../it's here/libx.la\n"
-            "relink=set[]\n"
-            "exported=xpg4\n1\n"
-            "unset=none none none\n"
-            "quoted=a\\`b\\\"c\\$d\\\\e\n"
-            "round trip\n");
+            "deplibs= ../corvane/libcorvane.la " +
+                unicode_deplib +
+                "\n"
+                "relink=set[]\n"
+                "exported=xpg4\n1\n"
+                "unset=none none none\n"
+                "quoted=a\\`b\\\"c\\$d\\\\e\n"
+                "round trip\n");
   EXPECT_FALSE(record().written);
 }
 

@@ -1,0 +1,38 @@
+#include "generator/build_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Windows measures a path in UTF-16 units, so a path of many bytes but few characters is short.
+TEST(BuildWarnings, MeasureAPathInCharactersAsWindowsDoes) {
+  WrapperSettings s;
+  s.program_name = "demo";
+  s.target_program = "demo.exe";
+  s.lib_dir = "/";
+  const std::string cyrillic = "\xd0\xb4";  // one character in two bytes
+  struct Case {
+    size_t characters;  // of the directory's name
+    bool warned;
+  };
+  // The wrapper's Windows form: "Z:" (2), "\" (1), the name, "\demo.exe" (9).
+  const Case cases[] = {{259 - 12, false}, {259 - 12 + 1, true}};
+  for (const Case& c : cases) {
+    std::string dir;
+    for (size_t i = 0; i < c.characters; ++i) dir += cyrillic;
+    std::string wrapper_warning;
+    for (const std::string& warning : build_warnings(s, "/" + dir + "/demo.exe", "/x.exe")) {
+      if (warning.starts_with("the wrapper's path")) wrapper_warning = warning;
+    }
+    EXPECT_EQ(!wrapper_warning.empty(), c.warned) << c.characters << " characters";
+    if (c.warned) {
+      EXPECT_NE(wrapper_warning.find("is " + std::to_string(c.characters + 12) + " characters"),
+                std::string::npos)
+          << wrapper_warning;
+    }
+  }
+}
+
+}  // namespace

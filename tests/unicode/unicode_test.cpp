@@ -1,0 +1,162 @@
+// Characters beyond any ANSI code page through a real wrapper, under Wine. The test runs with the
+// UTF-8 code page (the wrapper's own manifest), so that every string it hands to the system, and
+// every one it reads back, is UTF-8; the report behind the wrapper runs with it too.
+//
+// The build lays out, under QN_UNICODE_DIR (a directory named in Cyrillic and CJK, with a blank):
+//   demo_roster.exe          the wrapper
+//   .libs/demo_roster.exe    the report fixture, reading its arguments and variables as UTF-8
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/start_program.h"
+#include "tests/support/wrapper_runs.h"
+
+namespace {
+
+const std::string tree = wine_path(QN_UNICODE_DIR);
+const std::string wrapper = tree + "\\demo_roster.exe";
+const std::string program = tree + "\\.libs\\demo_roster.exe";
+const std::string scratch = wine_path(QN_SCRATCH_DIR);
+
+// What the report behind the wrapper or the program received, when it ran as it should.
+Report report_of(StartRequest request) {
+  WrapperOutcome outcome = run_with_report(std::move(request), scratch);
+  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_TRUE(outcome.report.written);
+  return outcome.report;
+}
+
+StartRequest start(const std::string& file, std::vector<std::string> args = {}) {
+  StartRequest request;
+  request.program = file;
+  request.args = std::move(args);
+  return request;
+}
+
+// Everything else here rests on it: with another code page the strings would not be UTF-8.
+TEST(CodePage, IsUtf8ForTheTest) { ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8)); }
+
+TEST(UnicodeArguments, ReachTheProgramAsInADirectStart) {
+  const std::vector<std::string> args = {
+      "Дмитрий",
+      "Ω-日本-é",
+      "😀",  // beyond the BMP: a surrogate pair on the way
+      "emoji 😀 among blanks",
+      "\"Юникод\"",
+      "say \"日本\" now",
+      "日本\\",                // a backslash before the closing quote of nothing
+      "каталог с пробелом\\",  // and before the closing quote of a surrounded one
+      "\\\\сервер\\共有\\",
+      "x\\\\\"y 😀 z",
+      "",
+  };
+  Report through_wrapper = report_of(start(wrapper, args));
+  Report direct = report_of(start(program, args));
+  ASSERT_FALSE(through_wrapper.argv.empty());
+  ASSERT_FALSE(direct.argv.empty());
+  const std::vector<std::string> sent_on(through_wrapper.argv.begin() + 1,
+                                         through_wrapper.argv.end());
+  EXPECT_EQ(sent_on, args);
+  EXPECT_EQ(sent_on, std::vector<std::string>(direct.argv.begin() + 1, direct.argv.end()));
+  EXPECT_EQ(through_wrapper.argv[0], slashes(program));
+}
+
+// However the caller names the wrapper, the search reads PATH and the current directory in UTF-8,
+// and the program sees the tree's own library directory in front of the caller's PATH.
+TEST(UnicodeTree, RunsItsProgramWithItsLibraryDirectoryOnPath) {
+  const std::string libs = tree + "\\.libs";
+  const std::string in_front = libs + ";" + libs + ";Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;";
+  const std::string callers_path = "C:\\x;Z:\\opt\\日本 😀";
+  struct Case {
+    const char* form;
+    std::string argv0;
+    std::string cwd;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"by its full path", wrapper, scratch, callers_path},
+      {"by its name through PATH", "demo_roster.exe", scratch, tree + ";" + callers_path},
+      {"by its name from its directory", "demo_roster.exe", tree, callers_path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    StartRequest request = start(wrapper, {"x"});
+    request.argv0 = c.argv0;
+    request.cwd = c.cwd;
+    request.path_setting = PathSetting::set;
+    request.path = c.path;
+    Report report = report_of(request);
+    EXPECT_EQ(report.argv, (std::vector<std::string>{slashes(program), "x"}));
+    EXPECT_EQ(report.module, program);
+    EXPECT_EQ(report.env["PATH"], in_front + c.path);
+  }
+}
+
+// Where in text, the manifest's one text, element begins and ends; npos for both when it is
+// missing.
+std::pair<size_t, size_t> element(const std::string& text, const std::string& name) {
+  size_t open = text.find("<" + name);
+  size_t close = text.find("</" + name + ">");
+  if (open == std::string::npos || close == std::string::npos || close < open) {
+    return {std::string::npos, std::string::npos};
+  }
+  return {open, close};
+}
+
+// The manifest as the system reads it: resource 1 of type 24 of the wrapper's file.
+std::string manifest_of(const std::string& file) {
+  HMODULE module = LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == nullptr) {
+    ADD_FAILURE() << "cannot load " << file << " as data: error " << GetLastError();
+    return "";
+  }
+  std::string text;
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
+  const char* bytes = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
+  if (bytes != nullptr) text.assign(bytes, SizeofResource(module, found));
+  FreeLibrary(module);
+  EXPECT_NE(bytes, nullptr) << "no resource 1 of type 24 in " << file;
+  return text;
+}
+
+TEST(Manifest, DeclaresWhatTheWrapperAsksOfWindowsWhereWindowsReadsIt) {
+  const std::string manifest = manifest_of(wrapper);
+  struct Declaration {
+    const char* what;
+    const char* inside;
+    std::string text;
+  };
+  const Declaration declarations[] = {
+      {"the UTF-8 code page", "windowsSettings",
+       "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+       "</activeCodePage>"},
+      {"long paths", "windowsSettings",
+       "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+       "</longPathAware>"},
+      {"the caller's rights", "trustInfo",
+       "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"},
+      {"Windows 7", "compatibility",
+       "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"},
+      {"Windows 8", "compatibility",
+       "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>"},
+      {"Windows 8.1", "compatibility",
+       "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>"},
+      {"Windows 10 and 11", "compatibility",
+       "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
+  };
+  EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u)
+      << manifest;
+  for (const Declaration& d : declarations) {
+    SCOPED_TRACE(d.what);
+    auto [open, close] = element(manifest, d.inside);
+    ASSERT_NE(open, std::string::npos) << "no " << d.inside << " in " << manifest;
+    size_t at = manifest.find(d.text, open);
+    EXPECT_TRUE(at != std::string::npos && at < close) << manifest;
+  }
+}
+
+}  // namespace
