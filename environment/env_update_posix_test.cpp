@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "environment/env_update.h"
-#include "tests/support/test_process.h"
 #include "platform/runtime.h"
+#include "tests/support/test_process.h"
 
 int platform::_putenv(const char*) {
   errno = ENOMEM;

@@ -31,14 +31,15 @@ class Diagnostics : public testing::Test {
 };
 
 TEST_F(Diagnostics, TraceWritesNothingWhenTracingIsOff) {
-  EXPECT_EQ(captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
-            "");
+  EXPECT_EQ(
+      captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }), "");
 }
 
 TEST_F(Diagnostics, TraceWritesPrefixThenMessage) {
   debug_enabled = 1;
-  EXPECT_EQ(captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
-            "demo_roster.exe:./.libs/qn-x.cpp:7: (main) argv[0]: x\n");
+  EXPECT_EQ(
+      captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
+      "demo_roster.exe:./.libs/qn-x.cpp:7: (main) argv[0]: x\n");
 }
 
 TEST_F(Diagnostics, TraceAppendsNoLineFeedOfItsOwn) {

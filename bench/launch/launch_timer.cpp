@@ -6,9 +6,10 @@
 // Each round starts every command once and waits for it; the order turns by one from round to
 // round. Three rounds of warm-up come first and are not counted. Standard output and error of
 // the commands are thrown away; a command that ends with a status other than 0 makes the run
-// fail, after one more start of it with its standard error shown. Prints one line per command: its label, then the median, mean and least time of one
-// start in milliseconds. Built for Windows (CreateProcess), where the times are taken inside
-// Wine and so leave out Wine's own start-up, and for the host (posix_spawn).
+// fail, after one more start of it with its standard error shown. Prints one line per command: its
+// label, then the median, mean and least time of one start in milliseconds. Built for Windows
+// (CreateProcess), where the times are taken inside Wine and so leave out Wine's own start-up, and
+// for the host (posix_spawn).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
