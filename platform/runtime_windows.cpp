@@ -106,8 +106,10 @@ char* running_file() {
   for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
     char* name = static_cast<char*>(checked_alloc(size));
     DWORD length = GetModuleFileNameA(nullptr, name, size);
-    // A name that fills the buffer was cut.
-    if (length > 0 && length < size) return name;
+    // A name that fills the buffer was cut. Under Wine, a name whose code page bytes do not fit
+    // comes back cut before the first character that does not, as a success: within the four
+    // bytes of a character of the buffer's end.
+    if (length > 0 && length + 4 < size) return name;
     free(name);
     if (length == 0) return nullptr;
   }
