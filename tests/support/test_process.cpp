@@ -1,5 +1,9 @@
 #include "tests/support/test_process.h"
 
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "tests/support/test_files.h"
 
 ScopedVariable::ScopedVariable(const char* name, const char* value)
@@ -43,6 +47,26 @@ std::vector<std::string> take_child_trace(const std::string& trace_file) {
 }
 
 std::string current_directory() { return std::filesystem::current_path().string(); }
+
+namespace {
+
+void expect_directory_call(bool done, const char* what, const std::string& name) {
+  if (!done) ADD_FAILURE() << "cannot " << what << " " << name << ": " << strerror(errno);
+}
+
+}  // namespace
+
+void make_test_directory(const std::string& name) {
+  expect_directory_call(make_directory(name.c_str()) == 0 || errno == EEXIST, "make", name);
+}
+
+void enter_test_directory(const std::string& name) {
+  expect_directory_call(chdir(name.c_str()) == 0, "enter", name);
+}
+
+void remove_test_directory(const std::string& name) {
+  expect_directory_call(rmdir(name.c_str()) == 0, "remove", name);
+}
 
 namespace {
 

@@ -105,6 +105,10 @@ void make_test_directory(const std::string& name);
 void enter_test_directory(const std::string& name);
 void remove_test_directory(const std::string& name);
 
+// The system's mkdir, with every permission the process may give where there are any; 0 on
+// success, -1 with errno set otherwise.
+int make_directory(const char* name);
+
 // Changes the current directory for one scope, then changes it back.
 class ScopedCurrentDirectory {
  public:

@@ -1,7 +1,5 @@
 // Windows only: the environment and directories as the tests under Wine set them up.
 #include <direct.h>
-#include <errno.h>
-#include <string.h>
 #include <windows.h>
 
 #include "tests/support/test_process.h"
@@ -17,20 +15,4 @@ void put_test_variable(const char* name, const char* value) {
   SetEnvironmentVariableA(name, "");
 }
 
-void make_test_directory(const std::string& name) {
-  if (_mkdir(name.c_str()) != 0 && errno != EEXIST) {
-    ADD_FAILURE() << "cannot make " << name << ": " << strerror(errno);
-  }
-}
-
-void enter_test_directory(const std::string& name) {
-  if (_chdir(name.c_str()) != 0) {
-    ADD_FAILURE() << "cannot enter " << name << ": " << strerror(errno);
-  }
-}
-
-void remove_test_directory(const std::string& name) {
-  if (_rmdir(name.c_str()) != 0) {
-    ADD_FAILURE() << "cannot remove " << name << ": " << strerror(errno);
-  }
-}
+int make_directory(const char* name) { return _mkdir(name); }
