@@ -1,7 +1,6 @@
 #include "environment/env_update.h"
 
 #include <assert.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -35,9 +34,13 @@ void qn_setenv(const char* name, const char* value) {
     ++env_update_refused_count;
     return;
   }
-  size_t size = strlen(name) + strlen(value) + 2;
-  char* entry = static_cast<char*>(checked_alloc(size));
-  snprintf(entry, size, "%s=%s", name, value);
+  // Copied, not formatted: snprintf brings half a kilobyte of mingw's code into every wrapper.
+  size_t name_length = strlen(name);
+  size_t value_length = strlen(value);
+  char* entry = static_cast<char*>(checked_alloc(name_length + value_length + 2));
+  memcpy(entry, name, name_length);
+  entry[name_length] = '=';
+  memcpy(entry + name_length + 1, value, value_length + 1);
   // An accepted entry belongs to the environment from now on, which may keep this very block.
   if (platform::_putenv(entry) != 0) {
     free(entry);

@@ -9,7 +9,7 @@
 #include "support/memory.h"
 #include "support/string_helpers.h"
 
-// The runtime's MAX_PATH: the current directory's text and its terminator must fit.
+// The runtime's MAX_PATH, which holds the current directory's text and terminator in most runs.
 static constexpr int find_cwd_buffer_size = 260;
 
 int check_executable(const char* path) {
@@ -49,13 +49,22 @@ static char* find_join_candidate(const char* directory, size_t directory_length,
 }
 
 // The current directory is read afresh for every attempt that needs it, and the run cannot go
-// on without it.
+// on without it. The first reading takes MAX_PATH bytes, as every directory that fits always
+// was; one that does not fit (more than 259 bytes are some 90 characters of three bytes each
+// under the UTF-8 code page, and a long path, where the system allows one) is read once more at
+// the most the system can give.
 static char* find_candidate_in_cwd(const char* name) {
-  char directory[find_cwd_buffer_size];
+  char first_reading[find_cwd_buffer_size];
+  char* directory = first_reading;
   if (platform::_getcwd(directory, find_cwd_buffer_size) == nullptr) {
-    fatal_error(__FILE__, __LINE__, "getcwd failed: %s", text_or_null(strerror(errno)));
+    directory = static_cast<char*>(checked_alloc(platform::current_directory_most));
+    if (platform::read_current_directory(directory, platform::current_directory_most) == nullptr) {
+      fatal_error(__FILE__, __LINE__, "getcwd failed: %s", text_or_null(strerror(errno)));
+    }
   }
-  return find_join_candidate(directory, strlen(directory), name);
+  char* candidate = find_join_candidate(directory, strlen(directory), name);
+  if (directory != first_reading) free(directory);
+  return candidate;
 }
 
 // The candidate itself when it passes; otherwise it is released and the result is null.

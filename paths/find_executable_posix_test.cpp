@@ -1,6 +1,7 @@
 // Host only: here the permission mode is the file's own, so the owner-execute bit alone decides.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "paths/find_executable.h"
+#include "paths/find_executable_test.h"
 #include "tests/support/test_process.h"
 
 namespace {
@@ -69,19 +71,16 @@ TEST_F(FindExecutablePosix, FileWithoutTheBitIsPassedOver) {
   free(found);
 }
 
-TEST(FindExecutablePosixDeathTest, GetcwdFailureCarriesTheRuntimeErrorText) {
-  ScopedDeepDirectory deep("deep", 260);
-  ScopedVariable path("PATH", nullptr);
-  std::string trace_file = fs::absolute(test_scratch_name("trace")).string();
-  EXPECT_EXIT(run_traced_child(trace_file,
-                               [&] {
-                                 deep.enter();
-                                 find_executable("demo_roster.exe");
-                               }),
-              testing::ExitedWithCode(1), "");
-  std::vector<std::string> trace = take_child_trace(trace_file);
-  ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace.back(), std::string("FATAL: getcwd failed: ") + strerror(ERANGE) + ".");
+}  // namespace
+
+// Linux's getcwd gives a directory of up to PATH_MAX bytes with the terminator, in whatever
+// characters; a longer one does not fit the most that the wrapper reads it into.
+std::vector<DeepDirectory> directories_given_back() {
+  return {{"over-the-first-reading", 260, "d"},
+          {"three-bytes-a-letter", 1000, "日"},
+          {"the-most", PATH_MAX - 1, "d"}};
 }
 
-}  // namespace
+DeepDirectory directory_not_given_back() { return {"over-the-most", PATH_MAX, "d"}; }
+
+std::string directory_not_given_back_error() { return strerror(ERANGE); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "paths/find_executable_test.h"
 #include "tests/support/test_process.h"
 
 namespace {
@@ -274,8 +275,8 @@ TEST(ResolveLinks, GivesAFreshCopy) {
   EXPECT_EQ(resolve_links(nullptr), nullptr);
 }
 
-// The current directory's text and terminator must fit in 260 bytes. Each case enters a deep
-// directory in a child, which never comes back.
+// The current directory is read into 260 bytes first, and read again when it takes more. Each
+// case enters a deep directory in a child, which never comes back.
 class FindExecutableDeepDirectoryDeathTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -309,20 +310,36 @@ TEST_F(FindExecutableDeepDirectoryDeathTest, DirectoryOf259BytesFits) {
                          "(null)", {{"cwd", deep.path()}}));
 }
 
-// The error text is the runtime's: under Wine the failing call even leaves errno as it was, so
-// it is hidden here, and the host's own test checks it.
-std::vector<std::string> error_text_hidden(std::vector<std::string> trace) {
-  const std::string fatal = "FATAL: getcwd failed: ";
-  if (!trace.empty() && trace.back().rfind(fatal, 0) == 0 && trace.back().back() == '.') {
-    trace.back() = fatal + "(error text).";
+// Both places that need the directory read it whole, each with a reading of its own.
+TEST_F(FindExecutableDeepDirectoryDeathTest, LongerDirectoryIsReadAgainWhereverNeeded) {
+  const std::vector<DeepDirectory> directories = directories_given_back();
+  if (directories.empty()) GTEST_SKIP() << "no current directory of more than 260 bytes here";
+  const struct {
+    const char* path;
+    std::vector<std::string> candidates;
+  } cases[] = {
+      {"C:\\progs;;E:\\lib",
+       {"C:\\progs/demo_roster.exe", "{cwd}/demo_roster.exe", "E:\\lib/demo_roster.exe",
+        "{cwd}/demo_roster.exe"}},
+      {nullptr, {"{cwd}/demo_roster.exe"}},
+  };
+  for (const DeepDirectory& d : directories) {
+    ScopedDeepDirectory deep(d.tag, d.length, d.letter);
+    ASSERT_EQ(deep.path().size(), d.length) << d.tag;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(d.tag) + ", PATH " + text_or_null(c.path));
+      ScopedVariable path("PATH", c.path);
+      EXPECT_EQ(search_in(deep, "demo_roster.exe", 0),
+                search_trace("demo_roster.exe", c.candidates, "(null)", {{"cwd", deep.path()}}));
+    }
   }
-  return trace;
 }
 
 // Windows runs the test body again in each child, up to that child's own case, so checks after
 // a death test in a loop are EXPECTs, which let the body go on.
-TEST_F(FindExecutableDeepDirectoryDeathTest, DirectoryOf260BytesEndsTheRunWhereFirstNeeded) {
-  ScopedDeepDirectory deep("deep", 260);
+TEST_F(FindExecutableDeepDirectoryDeathTest, DirectoryNotGivenBackEndsTheRunWhereFirstNeeded) {
+  const DeepDirectory unread = directory_not_given_back();
+  ScopedDeepDirectory deep(unread.tag, unread.length, unread.letter);
   const struct {
     const char* path;
     std::vector<std::string> tried;  // candidates tested before the current directory is needed
@@ -335,13 +352,14 @@ TEST_F(FindExecutableDeepDirectoryDeathTest, DirectoryOf260BytesEndsTheRunWhereF
     SCOPED_TRACE(text_or_null(c.path));
     ScopedVariable path("PATH", c.path);
     std::vector<std::string> expected = search_trace("demo_roster.exe", c.tried, "", {});
-    expected.back() = "FATAL: getcwd failed: (error text).";
-    EXPECT_EQ(error_text_hidden(search_in(deep, "demo_roster.exe", 1)), expected);
+    expected.back() = "FATAL: getcwd failed: " + directory_not_given_back_error() + ".";
+    EXPECT_EQ(search_in(deep, "demo_roster.exe", 1), expected);
   }
 }
 
 TEST_F(FindExecutableDeepDirectoryDeathTest, SearchesThatNeverNeedTheDirectoryEndNormally) {
-  ScopedDeepDirectory deep("deep", 260);
+  const DeepDirectory unread = directory_not_given_back();
+  ScopedDeepDirectory deep(unread.tag, unread.length, unread.letter);
   std::string absolute = (root_ / "demo_roster.exe").string();
   std::string root_first = root_.string() + ";";
   const struct {

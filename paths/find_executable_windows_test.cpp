@@ -1,12 +1,17 @@
 // Windows only: msvcrt's _stat derives the permission mode from the file, not from anything
 // stored with it: the execute bits follow the extension (.exe, .com, .bat, .cmd, any letter
 // case), directories always carry them, and _chmod can change nothing but the write bit.
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <string.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "paths/find_executable.h"
+#include "paths/find_executable_test.h"
 #include "tests/support/test_process.h"
 
 namespace {
@@ -63,3 +68,18 @@ TEST_F(FindExecutableWindows, MakeExecutableKeepsAReadOnlyFileReadOnly) {
 }
 
 }  // namespace
+
+// Under the UTF-8 code page (paths_utf8_test, with the wrapper's manifest) a directory takes more
+// bytes than characters: a hundred characters of three bytes each are over 260 bytes. Under a
+// single-byte code page every byte is a character, and Wine gives back no current directory of
+// more than 259 characters.
+std::vector<DeepDirectory> directories_given_back() {
+  if (GetACP() != CP_UTF8) return {};
+  return {{"three-bytes-a-letter", 330, "日"}, {"two-bytes-a-letter", 300, "Ж"}};
+}
+
+// Wine lets a process enter a directory of more than 259 characters, and then says its name is
+// too long. (Windows with long paths enabled gives back every directory a process can enter.)
+DeepDirectory directory_not_given_back() { return {"260-letters", 260, "d"}; }
+
+std::string directory_not_given_back_error() { return strerror(ENAMETOOLONG); }

@@ -74,6 +74,17 @@ int _putenv(const char* entry);
 // not fit).
 char* _getcwd(char* buffer, int size);
 
+// The most bytes that the current directory's text can take in the ANSI code page, terminator
+// included: on Windows 32,767 UTF-16 units, up to three bytes each under UTF-8, and 1; on the host
+// PATH_MAX, the most that Linux's getcwd gives.
+extern const int current_directory_most;
+
+// The current directory into buffer of size bytes, however long the directory is, or null with
+// errno set (ERANGE when it does not fit). On Windows the system's own call: for a directory of
+// more than 259 bytes, msvcrt's _getcwd under Wine hands back whatever its own buffer of 260 bytes
+// held, as a success. On the host the same getcwd as _getcwd.
+char* read_current_directory(char* buffer, int size);
+
 // The 16-bit permission mode of path, from the runtime's file-status call; 0 on success, -1
 // with errno set when the file cannot be examined.
 int stat_mode(const char* path, unsigned short* mode);

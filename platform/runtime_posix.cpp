@@ -1,5 +1,6 @@
 // POSIX only: a stand-in for msvcrt's calls, so that the wrapper's logic runs on the host.
 #include <errno.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -214,6 +215,12 @@ const char* exit_status_meaning(uint32_t status) {
 }
 
 char* _getcwd(char* buffer, int size) { return getcwd(buffer, static_cast<size_t>(size)); }
+
+// The kernel's getcwd gives no more; the C library walks the tree for a longer directory, which
+// no build tree needs.
+const int current_directory_most = PATH_MAX;
+
+char* read_current_directory(char* buffer, int size) { return _getcwd(buffer, size); }
 
 int stat_mode(const char* path, unsigned short* mode) {
   struct stat status;

@@ -1,6 +1,7 @@
 // Windows only: msvcrt's own calls behind the runtime seam, and the wrapper's watch over the
 // program it starts.
 #include <direct.h>
+#include <errno.h>
 #include <io.h>
 #include <process.h>
 #include <stdio.h>
@@ -106,8 +107,10 @@ char* running_file() {
   for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
     char* name = static_cast<char*>(checked_alloc(size));
     DWORD length = GetModuleFileNameA(nullptr, name, size);
-    // A name that fills the buffer was cut.
-    if (length > 0 && length < size) return name;
+    // A name that fills the buffer was cut. Under Wine, a name whose code page bytes do not fit
+    // comes back cut before the first character that does not, as a success: within the four
+    // bytes of a character of the buffer's end.
+    if (length > 0 && length + 4 < size) return name;
     free(name);
     if (length == 0) return nullptr;
   }
@@ -144,6 +147,22 @@ const char* exit_status_meaning(uint32_t status) {
 }
 
 char* _getcwd(char* buffer, int size) { return ::_getcwd(buffer, size); }
+
+const int current_directory_most = 3 * 32767 + 1;
+
+// The system's count is of the code page's bytes; a directory that does not fit gives the size it
+// needs. Wine gives no directory of more than 259 UTF-16 units this way and says the name is too
+// long.
+char* read_current_directory(char* buffer, int size) {
+  DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(size), buffer);
+  if (length > 0 && length < static_cast<DWORD>(size)) return buffer;
+  if (length > 0) {
+    errno = ERANGE;
+  } else {
+    errno = GetLastError() == ERROR_FILENAME_EXCED_RANGE ? ENAMETOOLONG : EINVAL;
+  }
+  return nullptr;
+}
 
 // _stat reduced to the permission mode. (mingw's headers make _stat a macro for the variant that
 // matches time_t, which is why the seam gives this call a name of its own.)

@@ -1,5 +1,9 @@
 #include "tests/support/test_process.h"
 
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "tests/support/test_files.h"
 
 ScopedVariable::ScopedVariable(const char* name, const char* value)
@@ -46,42 +50,71 @@ std::string current_directory() { return std::filesystem::current_path().string(
 
 namespace {
 
+void expect_directory_call(bool done, const char* what, const std::string& name) {
+  if (!done) ADD_FAILURE() << "cannot " << what << " " << name << ": " << strerror(errno);
+}
+
+}  // namespace
+
+void make_test_directory(const std::string& name) {
+  expect_directory_call(make_directory(name.c_str()) == 0 || errno == EEXIST, "make", name);
+}
+
+void enter_test_directory(const std::string& name) {
+  expect_directory_call(chdir(name.c_str()) == 0, "enter", name);
+}
+
+void remove_test_directory(const std::string& name) {
+  expect_directory_call(rmdir(name.c_str()) == 0, "remove", name);
+}
+
+namespace {
+
 // Each step adds one separator and the component, whichever separator the runtime writes.
-std::vector<std::string> make_deep_directory(const std::string& top, size_t length) {
+std::vector<std::string> make_deep_directory(const std::string& top, size_t length,
+                                             const std::string& letter) {
   std::filesystem::path start = std::filesystem::current_path();
+  std::string component;
+  for (int i = 0; i < 50; ++i) component += letter;
   std::vector<std::string> chain{top};
   size_t reached = current_directory().size() + 1 + top.size();
-  while (length > reached + 52) {
-    chain.push_back(std::string(50, 'd'));
-    reached += 51;
+  while (length > reached + 1 + component.size() + 1) {
+    chain.push_back(component);
+    reached += 1 + component.size();
   }
-  if (length > reached + 1) chain.push_back(std::string(length - reached - 1, 'e'));
+  if (length > reached + 1) {
+    std::string last;
+    while (reached + 1 + last.size() + letter.size() <= length) last += letter;
+    last.append(length - reached - 1 - last.size(), 'e');
+    chain.push_back(last);
+  }
   for (const std::string& step : chain) {
-    std::filesystem::create_directory(step);
-    std::filesystem::current_path(step);
+    make_test_directory(step);
+    enter_test_directory(step);
   }
   std::filesystem::current_path(start);
   return chain;
 }
 
 void enter_directories(const std::vector<std::string>& chain) {
-  for (const std::string& step : chain) std::filesystem::current_path(step);
+  for (const std::string& step : chain) enter_test_directory(step);
 }
 
 void remove_deep_directory(const std::vector<std::string>& chain) {
   std::filesystem::path start = std::filesystem::current_path();
   enter_directories(std::vector<std::string>(chain.begin(), chain.end() - 1));
   for (size_t depth = chain.size(); depth-- > 0;) {
-    std::filesystem::remove(chain[depth]);
-    if (depth > 0) std::filesystem::current_path("..");
+    remove_test_directory(chain[depth]);
+    if (depth > 0) enter_test_directory("..");
   }
   std::filesystem::current_path(start);
 }
 
 }  // namespace
 
-ScopedDeepDirectory::ScopedDeepDirectory(const char* tag, size_t length)
-    : chain_(make_deep_directory(test_scratch_name(tag), length)), path_(current_directory()) {
+ScopedDeepDirectory::ScopedDeepDirectory(const char* tag, size_t length, const std::string& letter)
+    : chain_(make_deep_directory(test_scratch_name(tag), length, letter)),
+      path_(current_directory()) {
   for (const std::string& step : chain_) {
     path_ += static_cast<char>(std::filesystem::path::preferred_separator);
     path_ += step;

@@ -78,10 +78,12 @@ std::string current_directory();
 
 // A new chain of directories below the current one whose innermost one has a path of exactly
 // length bytes, made one relative step at a time (the runtime may refuse whole paths that long)
-// and removed again at the end of the scope. Its top is named after the running test and tag.
+// and removed again at the end of the scope. Its top is named after the running test and tag;
+// the names below it repeat letter, one character of the ANSI code page (of several bytes under
+// UTF-8), with an "e" or two where no whole letter fits.
 class ScopedDeepDirectory {
  public:
-  ScopedDeepDirectory(const char* tag, size_t length);
+  ScopedDeepDirectory(const char* tag, size_t length, const std::string& letter = "d");
   ~ScopedDeepDirectory();
   ScopedDeepDirectory(const ScopedDeepDirectory&) = delete;
   ScopedDeepDirectory& operator=(const ScopedDeepDirectory&) = delete;
@@ -95,6 +97,17 @@ class ScopedDeepDirectory {
   std::vector<std::string> chain_;
   std::string path_;
 };
+
+// The runtime's own calls on one directory, named in the ANSI code page as the wrapper names
+// paths (std::filesystem takes a name's bytes for characters of its own on Windows). A failure
+// fails the test.
+void make_test_directory(const std::string& name);
+void enter_test_directory(const std::string& name);
+void remove_test_directory(const std::string& name);
+
+// The system's mkdir, with every permission the process may give where there are any; 0 on
+// success, -1 with errno set otherwise.
+int make_directory(const char* name);
 
 // Changes the current directory for one scope, then changes it back.
 class ScopedCurrentDirectory {

@@ -1,4 +1,6 @@
-// POSIX only: the environment as the host's tests set it up.
+// POSIX only: the environment and directories as the host's tests set them up.
+#include <sys/stat.h>
+
 #include "tests/support/test_process.h"
 
 void put_test_variable(const char* name, const char* value) {
@@ -8,3 +10,5 @@ void put_test_variable(const char* name, const char* value) {
     setenv(name, value, 1);
   }
 }
+
+int make_directory(const char* name) { return mkdir(name, 0777); }

@@ -1,4 +1,5 @@
-// Windows only: the environment as the tests under Wine set it up.
+// Windows only: the environment and directories as the tests under Wine set them up.
+#include <direct.h>
 #include <windows.h>
 
 #include "tests/support/test_process.h"
@@ -13,3 +14,5 @@ void put_test_variable(const char* name, const char* value) {
   // Only the block can hold an empty value; the runtime of a program started now reads it.
   SetEnvironmentVariableA(name, "");
 }
+
+int make_directory(const char* name) { return _mkdir(name); }

@@ -95,6 +95,89 @@ TEST(UnicodeTree, RunsItsProgramWithItsLibraryDirectoryOnPath) {
   }
 }
 
+// The system's count of text, in UTF-16 units.
+size_t units_of(const std::string& text) {
+  return static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0) - 1);
+}
+
+// A build directory of more bytes than a first reading of the current directory holds (260) in
+// far fewer characters than the system allows (259): copies of the tree's wrapper and program in
+// a scratch directory whose names take three bytes a character, made or brought up to date.
+std::string long_build_directory() {
+  const std::string letters = "長い名前のビルド";
+  std::string name;
+  for (int i = 0; i < 5; ++i) name += letters;  // 40 characters, 120 bytes
+  std::string directory = scratch;
+  while (directory.size() <= 300) {
+    directory += "\\" + name;
+    CreateDirectoryA(directory.c_str(), nullptr);
+  }
+  CreateDirectoryA((directory + "\\.libs").c_str(), nullptr);
+  EXPECT_TRUE(CopyFileA(wrapper.c_str(), (directory + "\\demo_roster.exe").c_str(), FALSE));
+  EXPECT_TRUE(CopyFileA(program.c_str(), (directory + "\\.libs\\demo_roster.exe").c_str(), FALSE));
+  return directory;
+}
+
+// Started from such a directory by its name, the wrapper searches the directory and runs its
+// program there: at the last attempt, and at an empty PATH entry.
+TEST(UnicodeTree, RunsFromADirectoryOfMoreBytesThanTheFirstReadingHolds) {
+  const std::string directory = long_build_directory();
+  const std::string copy = directory + "\\demo_roster.exe";
+  const std::string copied_program = directory + "\\.libs\\demo_roster.exe";
+  ASSERT_GT(directory.size(), 260u);
+  ASSERT_LT(units_of(copied_program), 260u) << "the scratch directory is too deep for this test";
+  struct Case {
+    const char* form;
+    std::string argv0;
+    std::string path;
+    std::vector<std::string> search;
+    std::string found;
+  };
+  const Case cases[] = {
+      {"by its name with .exe",
+       "demo_roster.exe",
+       "Z:\\nowhere",
+       {"(find_executable): demo_roster.exe", "(check_executable): Z:\\nowhere/demo_roster.exe",
+        "(check_executable): " + directory + "/demo_roster.exe"},
+       directory + "/demo_roster.exe"},
+      {"by its bare name, as cmd and batch files start it",
+       "demo_roster",
+       "Z:\\nowhere",
+       {"(find_executable): demo_roster", "(check_executable): Z:\\nowhere/demo_roster",
+        "(check_executable): " + directory + "/demo_roster",
+        "(locate_running_wrapper) found nothing; the wrapper runs from " + copy},
+       copy},
+      {"by its bare name, with an empty PATH entry",
+       "demo_roster",
+       ";Z:\\nowhere",
+       {"(find_executable): demo_roster", "(check_executable): " + directory + "/demo_roster",
+        "(check_executable): Z:\\nowhere/demo_roster",
+        "(check_executable): " + directory + "/demo_roster",
+        "(locate_running_wrapper) found nothing; the wrapper runs from " + copy},
+       copy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    StartRequest request = start(copy, {"--qn-debug", "x"});
+    request.argv0 = c.argv0;
+    request.cwd = directory;
+    request.path_setting = PathSetting::set;
+    request.path = c.path;
+    WrapperOutcome outcome = run_with_report(request, scratch);
+    EXPECT_EQ(outcome.exit_code, 0u);
+    std::vector<std::string> expected = c.search;
+    expected.push_back("(main) found exe (before symlink chase) at: " + c.found);
+    std::vector<std::string> trace = wrapper_messages(outcome.err, c.argv0, "demo_roster");
+    ASSERT_GE(trace.size(), 3 + expected.size()) << outcome.err;
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + 3, trace.begin() + 3 + expected.size()),
+              expected);
+    EXPECT_EQ(outcome.report.argv,
+              (std::vector<std::string>{slashes(directory) + "/.libs/demo_roster.exe", "x"}));
+    EXPECT_EQ(outcome.report.module, copied_program);
+    EXPECT_EQ(outcome.report.cwd, directory);
+  }
+}
+
 // Where in text, the manifest's one text, element begins and ends; npos for both when it is
 // missing.
 std::pair<size_t, size_t> element(const std::string& text, const std::string& name) {
