@@ -1,10 +1,12 @@
 #include "paths/running_wrapper.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
+#include "support/memory.h"
 
 // The search takes PATH before the current directory and adds no ".exe", where a caller such as
 // cmd does the opposite, so it can find another program of the same name, or nothing. Only the
@@ -15,8 +17,16 @@ static bool running_wrapper_is(const char* found, const platform::FileIdentity& 
          identity.index == running.index;
 }
 
-char* locate_running_wrapper(char* found) {
+// The system's name for the file the wrapper runs from, or null when the system cannot say; the
+// run ends when memory is exhausted, as with every other block of the wrapper's.
+static char* running_wrapper_file() {
   char* running = platform::running_file();
+  if (running == nullptr && errno == ENOMEM) exit_memory_exhausted();
+  return running;
+}
+
+char* locate_running_wrapper(char* found) {
+  char* running = running_wrapper_file();
   // One text names one file. Reading a file's identity is slow under Wine, and a wrapper started
   // by its full path, as most callers start it, needs none.
   bool same_text = running != nullptr && found != nullptr && strcmp(found, running) == 0;

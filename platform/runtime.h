@@ -1,10 +1,17 @@
-// The runtime calls that the wrapper needs beyond standard C and C++.
+// The runtime calls that the wrapper needs beyond standard C and C++, and the few system calls
+// around them.
 //
-// On Windows each is msvcrt's call of the same name (runtime_windows.cpp). runtime_posix.cpp
-// stands in for them on the host, so that the same code can be unit-tested, sanitized and fuzzed
-// there. The build picks one of the two; nothing else in the tree knows which system it runs on.
-// On both, _putenv has a file of its own (runtime_*_putenv.cpp), so that a test can link a
-// _putenv of its own in its place.
+// One naming rule: a function that bears a runtime call's name (_putenv, _getcwd, _chmod,
+// _setmode) is that call on Windows, msvcrt's own, and its stand-in on the host; every other
+// function here is the seam's own and has a plain name that says what it does. runtime_windows.cpp
+// holds the Windows side, runtime_posix.cpp the stand-in, so that the same code can be
+// unit-tested, sanitized and fuzzed on the host. The build picks one of the two; nothing else in
+// the tree knows which system it runs on. On both, _putenv has a file of its own
+// (runtime_*_putenv.cpp), so that a test can link a _putenv of its own in its place.
+//
+// The seam depends on nothing else of the wrapper's: it traces nothing and ends no run. A call
+// that fails says so in its result, with the system's error code where there is one, and a block
+// it cannot allocate is a null result with errno ENOMEM; what follows is the caller's to decide.
 #pragma once
 
 #include <stddef.h>
@@ -17,15 +24,35 @@ inline constexpr int binary_mode = 0x8000;
 // The owner-execute bit of a file's permission mode.
 inline constexpr unsigned owner_execute = 0100;
 
-// Starts the program at path with argv (null-terminated) in the current environment, keeps it
-// contained and waits for it: msvcrt's _spawnv with _P_WAIT, with the watch below around it.
-// Yields the program's exit code, or -1 with errno set when the program cannot be started. The
-// strings of argv are joined with single blanks into the program's command line, unquoted,
-// exactly as msvcrt does.
+// The steps of the watch that keeps a killed caller from leaving its program running, each of
+// which the system may refuse.
+enum class WatchStep { join_job, set_kill_on_close, clear_kill_on_close };
+
+// A refused step and the system's error code for it (GetLastError's on Windows).
+struct WatchFault {
+  WatchStep step;
+  unsigned long error;
+};
+
+// Readies the watch for the program about to start. On Windows the caller joins, the first time,
+// a job of its own, so that no program it starts ever runs outside it, and sets the job to end
+// every process in it when the caller's last handle to it closes: a killed caller takes the
+// program with it. True when the program will be contained; false, with *fault, when the system
+// refused a step (a job that forbids nesting, for one), and then for every later program. The
+// host has nothing like a job: true, with nothing done.
+bool contain_next_program(WatchFault* fault);
+
+// Once a contained program has ended on its own: turns kill-on-close off, so that what the
+// program left running on purpose outlives the caller, as it would without it. True, or false
+// with *fault.
+bool release_ended_program(WatchFault* fault);
+
+// Starts the program at path with argv (null-terminated) in the current environment and waits
+// for it: msvcrt's _spawnv with _P_WAIT. Yields the program's exit code, or -1 with errno set when
+// the program cannot be started (ENOMEM when memory is exhausted). The strings of argv are joined
+// with single blanks into the program's command line, unquoted, exactly as msvcrt does.
 // Contained: while it waits, the caller outlasts an interrupt from the console (Ctrl-C,
-// Ctrl-Break), which the program handles as it would without the caller. On Windows the caller
-// first joins a kill-on-close job, so a killed caller takes the program with it; what the
-// program leaves running after it has ended on its own stays.
+// Ctrl-Break), which the program handles as it would without the caller.
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv);
 
 // The length of text in the units in which the system limits a command line and a variable,
@@ -50,7 +77,7 @@ extern const size_t variable_limit;
 
 // The file this process runs from, as the system names it: the module file on Windows, the link
 // /proc/self/exe on the host. A fresh heap string the caller owns, or null when the system cannot
-// say.
+// say, or null with errno ENOMEM when memory is exhausted.
 char* running_file();
 
 // What makes a file itself, whatever path names it: its volume and file index on Windows, its

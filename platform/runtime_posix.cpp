@@ -10,20 +10,21 @@
 #include <unistd.h>
 
 #include "platform/runtime.h"
-#include "support/memory.h"
 
 extern char** environ;
 
 namespace platform {
 
-// msvcrt joins the strings with single blanks into the program's command line.
+// msvcrt joins the strings with single blanks into the program's command line. Null when memory
+// is exhausted.
 static char* runtime_join_with_blanks(const char* const* argv) {
   // Each string, a blank before every one but the first, and the terminator.
   size_t size = 1;
   for (const char* const* at = argv; *at != nullptr; ++at) {
     size += (at != argv ? 1 : 0) + strlen(*at);
   }
-  char* line = static_cast<char*>(checked_alloc(size));
+  char* line = static_cast<char*>(malloc(size));
+  if (line == nullptr) return nullptr;
   char* end = line;
   for (const char* const* at = argv; *at != nullptr; ++at) {
     if (at != argv) *end++ = ' ';
@@ -74,12 +75,14 @@ static void runtime_release_vector(char** vector) {
   free(vector);
 }
 
-// The vector a Windows program's start-up makes of line.
+// The vector a Windows program's start-up makes of line; null when memory is exhausted.
 static char** runtime_split_command_line(const char* line) {
   // Every argument but the last takes at least two bytes of the line, itself and a separator.
   size_t slots = strlen(line) / 2 + 2;
-  char** arguments = static_cast<char**>(checked_alloc(slots * sizeof(char*)));
+  char** arguments = static_cast<char**>(malloc(slots * sizeof(char*)));
+  if (arguments == nullptr) return nullptr;
   size_t count = 0;
+  arguments[count] = nullptr;
   const char* at = line;
   for (;;) {
     at += strspn(at, " \t");
@@ -87,18 +90,24 @@ static char** runtime_split_command_line(const char* line) {
     // Measured by a first reading, so that each block holds its argument and no more.
     const char* measured = at;
     size_t length = runtime_take_argument(&measured, nullptr);
-    char* argument = static_cast<char*>(checked_alloc(length + 1));
+    char* argument = static_cast<char*>(malloc(length + 1));
+    if (argument == nullptr) {
+      runtime_release_vector(arguments);
+      return nullptr;
+    }
     runtime_take_argument(&at, argument);
     arguments[count++] = argument;
+    arguments[count] = nullptr;
   }
-  arguments[count] = nullptr;
   return arguments;
 }
 
 // Joins and splits argv as msvcrt and the program's start-up do, so that the host build's
-// programs receive what a Windows program would, quoting faults included.
+// programs receive what a Windows program would, quoting faults included. Null when memory is
+// exhausted, where msvcrt's spawn call fails with ENOMEM.
 static char** runtime_vector_as_received(const char* const* argv) {
   char* line = runtime_join_with_blanks(argv);
+  if (line == nullptr) return nullptr;
   char** received = runtime_split_command_line(line);
   free(line);
   return received;
@@ -158,8 +167,17 @@ static intptr_t runtime_wait_for(pid_t child) {
   return 128 + WTERMSIG(status);
 }
 
+// Without a job (see the interrupts above) there is nothing to join and nothing to refuse.
+bool contain_next_program(WatchFault*) { return true; }
+
+bool release_ended_program(WatchFault*) { return true; }
+
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   char** received = runtime_vector_as_received(argv);
+  if (received == nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
   struct sigaction saved[runtime_interrupt_count];
   sigset_t reset;
   runtime_ignore_interrupts(saved, &reset);
@@ -186,7 +204,11 @@ size_t variable_size(const char* name, const char* value) {
 
 char* running_file() {
   for (size_t size = 256; size <= 1 << 20; size *= 2) {
-    char* name = static_cast<char*>(checked_alloc(size));
+    char* name = static_cast<char*>(malloc(size));
+    if (name == nullptr) {
+      errno = ENOMEM;
+      return nullptr;
+    }
     ssize_t length = readlink("/proc/self/exe", name, size);
     // A name that fills the buffer may have been cut.
     if (length >= 0 && static_cast<size_t>(length) < size) {
@@ -196,6 +218,7 @@ char* running_file() {
     free(name);
     if (length < 0) return nullptr;
   }
+  errno = ENAMETOOLONG;
   return nullptr;
 }
 
