@@ -47,6 +47,12 @@ static void runtime_put(char* out, size_t* length, char c, size_t count) {
 // after it; yields the argument's length. Blanks and tabs outside a quoted stretch end it; a
 // double quote opens or closes a stretch; k backslashes before a double quote give k / 2 of them,
 // and the quote itself when k is odd.
+// The tests read command lines by the same rules with a reader of their own, split_command_line
+// in tests/support/command_lines.h, which the seam cannot include: this one must work on the
+// heap without the tests, that one serves the Windows build's tests as well. The two read every
+// line alike, and a host test holds them to it. Both read two forms apart from msvcrt, as that
+// header says: two double quotes inside a quoted stretch, and a program name with backslashes
+// before a double quote.
 static size_t runtime_take_argument(const char** at, char* out) {
   bool quoted = false;
   size_t length = 0;
@@ -103,8 +109,9 @@ static char** runtime_split_command_line(const char* line) {
 }
 
 // Joins and splits argv as msvcrt and the program's start-up do, so that the host build's
-// programs receive what a Windows program would, quoting faults included. Null when memory is
-// exhausted, where msvcrt's spawn call fails with ENOMEM.
+// programs receive what a Windows program would, quoting faults included, but for the two forms
+// above that the quoting never writes. Null when memory is exhausted, where msvcrt's spawn call
+// fails with ENOMEM.
 static char** runtime_vector_as_received(const char* const* argv) {
   char* line = runtime_join_with_blanks(argv);
   if (line == nullptr) return nullptr;
