@@ -39,7 +39,7 @@ const char lists_in_front[] = "/qn/lib;/qn/exe/one;/qn/exe/two;";
 
 // The file this test program runs from, as the system names it.
 std::string running_program() {
-  char* name = platform::running_file();
+  char* name = platform::query_running_file();
   std::string copy = name != nullptr ? name : "";
   free(name);
   return copy;

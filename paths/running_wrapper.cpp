@@ -13,14 +13,14 @@
 // file's identity tells, not its spelling: "DEMO_ROSTER.EXE" and "demo_roster.exe" are one file.
 static bool running_wrapper_is(const char* found, const platform::FileIdentity& running) {
   platform::FileIdentity identity;
-  return platform::file_identity(found, &identity) && identity.volume == running.volume &&
+  return platform::read_file_identity(found, &identity) && identity.volume == running.volume &&
          identity.index == running.index;
 }
 
 // The system's name for the file the wrapper runs from, or null when the system cannot say; the
 // run ends when memory is exhausted, as with every other block of the wrapper's.
 static char* running_wrapper_file() {
-  char* running = platform::running_file();
+  char* running = platform::query_running_file();
   if (running == nullptr && errno == ENOMEM) exit_memory_exhausted();
   return running;
 }
@@ -31,7 +31,7 @@ char* locate_running_wrapper(char* found) {
   // by its full path, as most callers start it, needs none.
   bool same_text = running != nullptr && found != nullptr && strcmp(found, running) == 0;
   platform::FileIdentity identity;
-  if (running == nullptr || same_text || !platform::file_identity(running, &identity)) {
+  if (running == nullptr || same_text || !platform::read_file_identity(running, &identity)) {
     free(running);
     return found;
   }

@@ -58,7 +58,7 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv);
 // The length of text in the units in which the system limits a command line and a variable,
 // without a terminator: on Windows the UTF-16 code units that the ANSI code page makes of the
 // bytes, on the host bytes.
-size_t text_size(const char* text);
+size_t measure_text(const char* text);
 
 // The most that a program's command line may take in those units, terminator included: 32,767 on
 // Windows, where a longer one is cut or refused; on the host the most one string handed to a
@@ -68,7 +68,7 @@ extern const size_t command_line_limit;
 // The size that setting the variable name to value takes against the system's limit for one
 // variable, terminator included: on Windows the value's UTF-16 code units and 1; on the host, where
 // a program receives each variable as the one string "NAME=value", that string's bytes and 1.
-size_t variable_size(const char* name, const char* value);
+size_t measure_variable(const char* name, const char* value);
 
 // The most that one variable may take, in those units. Windows limits a value to 32,767
 // characters with the terminator and stores a longer one as garbage while reporting success; the
@@ -78,7 +78,7 @@ extern const size_t variable_limit;
 // The file this process runs from, as the system names it: the module file on Windows, the link
 // /proc/self/exe on the host. A fresh heap string the caller owns, or null when the system cannot
 // say, or null with errno ENOMEM when memory is exhausted.
-char* running_file();
+char* query_running_file();
 
 // What makes a file itself, whatever path names it: its volume and file index on Windows, its
 // device and inode on the host.
@@ -88,11 +88,11 @@ struct FileIdentity {
 };
 
 // Reads the identity of the file at path into identity; false when the file cannot be examined.
-bool file_identity(const char* path, FileIdentity* identity);
+bool read_file_identity(const char* path, FileIdentity* identity);
 
 // A few words on what a program's exit status means when the system gives it a meaning of its
 // own, such as the loader's failures on Windows; null for any other status.
-const char* exit_status_meaning(uint32_t status);
+const char* describe_exit_status(uint32_t status);
 
 // Adds, changes or (for "NAME=") removes one variable; entry is "NAME=value". 0 on success.
 int _putenv(const char* entry);
@@ -114,7 +114,7 @@ char* read_current_directory(char* buffer, int size);
 
 // The 16-bit permission mode of path, from the runtime's file-status call; 0 on success, -1
 // with errno set when the file cannot be examined.
-int stat_mode(const char* path, unsigned short* mode);
+int read_file_mode(const char* path, unsigned short* mode);
 
 // Sets the permission mode of path; 0 on success, -1 with errno set otherwise.
 int _chmod(const char* path, int mode);

@@ -203,13 +203,13 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
 const size_t command_line_limit = 32 * 4096;
 const size_t variable_limit = 32 * 4096;
 
-size_t text_size(const char* text) { return strlen(text); }
+size_t measure_text(const char* text) { return strlen(text); }
 
-size_t variable_size(const char* name, const char* value) {
+size_t measure_variable(const char* name, const char* value) {
   return strlen(name) + 1 + strlen(value) + 1;
 }
 
-char* running_file() {
+char* query_running_file() {
   for (size_t size = 256; size <= 1 << 20; size *= 2) {
     char* name = static_cast<char*>(malloc(size));
     if (name == nullptr) {
@@ -229,7 +229,7 @@ char* running_file() {
   return nullptr;
 }
 
-bool file_identity(const char* path, FileIdentity* identity) {
+bool read_file_identity(const char* path, FileIdentity* identity) {
   struct stat status;
   if (stat(path, &status) != 0) return false;
   identity->volume = status.st_dev;
@@ -239,7 +239,7 @@ bool file_identity(const char* path, FileIdentity* identity) {
 
 // The dynamic loader ends a program with 127 when it cannot load the program's shared libraries,
 // before the program runs; a program may also end so by itself.
-const char* exit_status_meaning(uint32_t status) {
+const char* describe_exit_status(uint32_t status) {
   if (status != 127) return nullptr;
   return "127 is also how the loader ends a program whose shared libraries it cannot load";
 }
@@ -252,7 +252,7 @@ const int current_directory_most = PATH_MAX;
 
 char* read_current_directory(char* buffer, int size) { return _getcwd(buffer, size); }
 
-int stat_mode(const char* path, unsigned short* mode) {
+int read_file_mode(const char* path, unsigned short* mode) {
   struct stat status;
   if (stat(path, &status) != 0) return -1;
   *mode = static_cast<unsigned short>(status.st_mode);

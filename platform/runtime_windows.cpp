@@ -88,7 +88,7 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
 // Under a UTF-8 code page a character of two or three bytes is one UTF-16 unit and one of four
 // bytes two; under a single-byte one every byte is one. The runtime converts each argument of a
 // command line on its own, as this does.
-size_t text_size(const char* text) {
+size_t measure_text(const char* text) {
   int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   return length > 0 ? static_cast<size_t>(length) - 1 : strlen(text);
 }
@@ -99,13 +99,13 @@ size_t text_size(const char* text) {
 const size_t command_line_limit = 32767;
 const size_t variable_limit = 32767;
 
-size_t variable_size(const char*, const char* value) { return text_size(value) + 1; }
+size_t measure_variable(const char*, const char* value) { return measure_text(value) + 1; }
 
 // A path of the module file can take 32,767 UTF-16 units, up to three bytes each in the code
 // page's form.
 static constexpr DWORD runtime_module_name_most = 3 * 32767 + 1;
 
-char* running_file() {
+char* query_running_file() {
   for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
     char* name = static_cast<char*>(malloc(size));
     if (name == nullptr) {
@@ -127,7 +127,7 @@ char* running_file() {
   return nullptr;
 }
 
-bool file_identity(const char* path, FileIdentity* identity) {
+bool read_file_identity(const char* path, FileIdentity* identity) {
   // No access beyond the attributes, every kind of sharing, and directories as well as files.
   HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -143,7 +143,7 @@ bool file_identity(const char* path, FileIdentity* identity) {
 }
 
 // The loader's failures, with which a program that never ran its first instruction ends.
-const char* exit_status_meaning(uint32_t status) {
+const char* describe_exit_status(uint32_t status) {
   switch (status) {
     case 0xC0000135:
       return "a DLL the program needs was not found in the directories now in front of PATH";
@@ -176,7 +176,7 @@ char* read_current_directory(char* buffer, int size) {
 
 // _stat reduced to the permission mode. (mingw's headers make _stat a macro for the variant that
 // matches time_t, which is why the seam gives this call a name of its own.)
-int stat_mode(const char* path, unsigned short* mode) {
+int read_file_mode(const char* path, unsigned short* mode) {
   struct ::_stat status;
   if (::_stat(path, &status) != 0) return -1;
   *mode = status.st_mode;
