@@ -3,11 +3,11 @@
 //
 // One naming rule: a function that bears a runtime call's name (_putenv, _getcwd, _chmod,
 // _setmode) is that call on Windows, msvcrt's own, and its stand-in on the host; every other
-// function here is the seam's own and has a plain name that says what it does. runtime_windows.cpp
-// holds the Windows side, runtime_posix.cpp the stand-in, so that the same code can be
-// unit-tested, sanitized and fuzzed on the host. The build picks one of the two; nothing else in
-// the tree knows which system it runs on. On both, _putenv has a file of its own
-// (runtime_*_putenv.cpp), so that a test can link a _putenv of its own in its place.
+// function here is the seam's own and has a plain verb name. runtime_windows.cpp holds the
+// Windows side, runtime_posix.cpp the stand-in, so that the same code can be unit-tested,
+// sanitized and fuzzed on the host. The build picks one of the two; nothing else in the tree
+// knows which system it runs on. On both, _putenv has a file of its own (runtime_*_putenv.cpp),
+// so that a test can link a _putenv of its own in its place.
 //
 // The seam depends on nothing else of the wrapper's: it traces nothing and ends no run. A call
 // that fails says so in its result, with the system's error code where there is one, and a block
