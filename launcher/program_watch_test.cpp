@@ -18,8 +18,7 @@ TEST(WatchFault, IsTracedAsTheStepThatTheSystemRefused) {
   };
   const Case cases[] = {
       {{WatchStep::join_job, 5},
-       "(runtime_join_new_job) cannot join a job, the program will outlive a killed wrapper: "
-       "error 5"},
+       "(runtime_join_new_job) cannot join a job, the program will outlive a killed wrapper: error 5"},
       {{WatchStep::set_kill_on_close, 87},
        "(runtime_set_kill_on_close) cannot set kill-on-close: error 87"},
       {{WatchStep::clear_kill_on_close, 4294967295u},
