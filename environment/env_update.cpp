@@ -17,7 +17,7 @@ static unsigned env_update_refused_count = 0;
 // host's cannot start a program with such a variable: either way the variable is better left as
 // it was, which is what a refused change does.
 static bool env_update_fits_limit(const char* name, const char* value) {
-  size_t size = platform::variable_size(name, value);
+  size_t size = platform::measure_variable(name, value);
   if (size <= platform::variable_limit) return true;
   debug_trace(__FILE__, __LINE__,
               "(qn_setenv) '%s' not changed: %lu characters, over the limit of %lu\n",

@@ -164,7 +164,7 @@ TEST(QnSetenv, EmptyValueLeavesTheVariableWithoutText) {
 // A value that takes exactly the system's limit for one variable is set whole; a longer one is
 // refused and traced, and the variable keeps the state it had, set or not.
 TEST(QnSetenv, AValueOverTheSystemsLimitLeavesTheVariableAsItWas) {
-  const size_t room = platform::variable_limit - platform::variable_size(test_variable_name, "");
+  const size_t room = platform::variable_limit - platform::measure_variable(test_variable_name, "");
   struct Case {
     const char* what;
     const char* former;  // null: unset
@@ -183,7 +183,7 @@ TEST(QnSetenv, AValueOverTheSystemsLimitLeavesTheVariableAsItWas) {
     const std::string value(c.length, 'v');
     std::vector<std::string> expected{setenv_line(test_variable_name, value.c_str())};
     if (!c.taken) {
-      size_t size = platform::variable_size(test_variable_name, value.c_str());
+      size_t size = platform::measure_variable(test_variable_name, value.c_str());
       expected.push_back(std::string("(qn_setenv) '") + test_variable_name + "' not changed: " +
                          std::to_string(size) + " characters, over the limit of " +
                          std::to_string(platform::variable_limit));
@@ -203,7 +203,7 @@ TEST(QnSetenv, AValueOverTheSystemsLimitLeavesTheVariableAsItWas) {
 TEST(UpdateSearchPaths, AllOrNoneOfTheListsGoInFront) {
   const char exe[] = "AA;";
   const char lib[] = "L;";
-  const size_t room = platform::variable_limit - platform::variable_size(test_variable_name, "");
+  const size_t room = platform::variable_limit - platform::measure_variable(test_variable_name, "");
   struct Case {
     const char* what;
     size_t current;  // length of the value before

@@ -8,7 +8,7 @@ static size_t command_line_size(const char* const* quoted) {
   size_t size = 1;
   for (const char* const* at = quoted; *at != nullptr; ++at) {
     if (at != quoted) ++size;
-    size += platform::text_size(*at);
+    size += platform::measure_text(*at);
   }
   return size;
 }

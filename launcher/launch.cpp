@@ -8,10 +8,10 @@
 #include "launcher/build_config.h"
 #include "launcher/command_line_limit.h"
 #include "launcher/program_end.h"
+#include "launcher/program_watch.h"
 #include "launcher/spawn_quoting.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
-#include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"
@@ -95,7 +95,7 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   trace_launch_vector(qn_argv_zero, newargz, forward_count);
   const char** quoted = quote_spawn_args(newargz);
   if (!command_line_fits(quoted)) return 127;
-  intptr_t status = platform::spawn_contained_and_wait(qn_argv_zero, quoted);
+  intptr_t status = spawn_watched_and_wait(qn_argv_zero, quoted);
   if (status == -1) {
     debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
                 text_or_null(strerror(errno)));

@@ -15,6 +15,7 @@
 #include "launcher/entry.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
+#include "tests/support/command_lines.h"
 #include "tests/support/report_reader.h"
 #include "tests/support/test_process.h"
 
@@ -38,7 +39,7 @@ const char lists_in_front[] = "/qn/lib;/qn/exe/one;/qn/exe/two;";
 
 // The file this test program runs from, as the system names it.
 std::string running_program() {
-  char* name = platform::running_file();
+  char* name = platform::query_running_file();
   std::string copy = name != nullptr ? name : "";
   free(name);
   return copy;
@@ -320,8 +321,8 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
 }
 
 // The stand-in joins the strings with blanks and reads the line back as the program's start-up
-// would, unquoted as they are here. A line of one-byte arguments holds the most arguments a line
-// of its length can.
+// would, unquoted as they are here, and as the tests' reference reader does (command_lines.h). A
+// line of one-byte arguments holds the most arguments a line of its length can.
 TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) {
   const struct {
     Lines argv;
@@ -333,6 +334,10 @@ TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) 
       {{"r", "\"a b\"", "\"\"", "x\"\""}, {"r", "a b", "", "x"}},
       {{"r", "a\\\\\\\"b", "c\\\\d", "e\\\\\"f g\""}, {"r", "a\\\"b", "c\\\\d", "e\\f g"}},
       {{"r", "  a\t", "", "b"}, {"r", "a", "b"}},
+      // The two forms that both readers take apart from msvcrt, which reads a"b c from the first
+      // line, and from the second the program name r\q x alone.
+      {{"r", "\"a\"\"b c\""}, {"r", "ab c"}},
+      {{"r\\\"q", "x"}, {"r\"q", "x"}},
   };
   std::string report_file = fs::absolute(test_scratch_name("report")).string();
   ScopedVariable report("REPORT_FILE", report_file.c_str());
@@ -340,6 +345,7 @@ TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) 
     std::vector<const char*> argv;
     for (const std::string& text : c.argv) argv.push_back(text.c_str());
     argv.push_back(nullptr);
+    EXPECT_EQ(split_command_line(join_with_blanks(argv.data())), c.received);
     EXPECT_EQ(platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data()), 0);
     Lines expected{"argc " + std::to_string(c.received.size())};
     for (size_t i = 0; i < c.received.size(); ++i) {

@@ -8,7 +8,7 @@
 void trace_program_end(intptr_t status) {
   // Every exit code has 32 bits, which the spawn call hands back sign-extended or not.
   uint32_t code = static_cast<uint32_t>(status);
-  const char* meaning = platform::exit_status_meaning(code);
+  const char* meaning = platform::describe_exit_status(code);
   debug_trace(__FILE__, __LINE__, "(main) target ended with status %lu (0x%08lX)%s%s\n",
               static_cast<unsigned long>(code), static_cast<unsigned long>(code),
               meaning != nullptr ? ": " : "", meaning != nullptr ? meaning : "");

@@ -28,7 +28,7 @@ TEST(ProgramEnd, TheStatusIsTracedInDecimalAndHexWithItsMeaning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
-    const char* meaning = platform::exit_status_meaning(static_cast<uint32_t>(c.status));
+    const char* meaning = platform::describe_exit_status(static_cast<uint32_t>(c.status));
     std::string line = std::string("(main) target ended with status ") + c.shown;
     if (meaning != nullptr) line += std::string(": ") + meaning;
     EXPECT_EQ(traced_messages([&] { trace_program_end(c.status); }),

@@ -16,7 +16,7 @@ int check_executable(const char* path) {
   debug_trace(__FILE__, __LINE__, "(check_executable): %s\n", text_or_empty(path));
   if (path == nullptr || path[0] == '\0') return 0;
   unsigned short mode;
-  if (platform::stat_mode(path, &mode) != 0) return 0;
+  if (platform::read_file_mode(path, &mode) != 0) return 0;
   // Any kind of entry passes on the bit alone, directories included.
   return (mode & platform::owner_execute) != 0 ? 1 : 0;
 }
@@ -25,7 +25,7 @@ int make_executable(const char* path) {
   debug_trace(__FILE__, __LINE__, "(make_executable): %s\n", text_or_empty(path));
   if (path == nullptr || path[0] == '\0') return 0;
   unsigned short mode;
-  if (platform::stat_mode(path, &mode) != 0) return 0;
+  if (platform::read_file_mode(path, &mode) != 0) return 0;
   // The whole mode goes back, so that the bits already granted (or withheld) stay as they were.
   return platform::_chmod(path, static_cast<int>(mode | platform::owner_execute));
 }

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string running_file_name() {
-  char* name = platform::running_file();
+  char* name = platform::query_running_file();
   std::string copy = name != nullptr ? name : "";
   free(name);
   return copy;

@@ -1,10 +1,17 @@
-// The runtime calls that the wrapper needs beyond standard C and C++.
+// The runtime calls that the wrapper needs beyond standard C and C++, and the few system calls
+// around them.
 //
-// On Windows each is msvcrt's call of the same name (runtime_windows.cpp). runtime_posix.cpp
-// stands in for them on the host, so that the same code can be unit-tested, sanitized and fuzzed
-// there. The build picks one of the two; nothing else in the tree knows which system it runs on.
-// On both, _putenv has a file of its own (runtime_*_putenv.cpp), so that a test can link a
-// _putenv of its own in its place.
+// One naming rule: a function that bears a runtime call's name (_putenv, _getcwd, _chmod,
+// _setmode) is that call on Windows, msvcrt's own, and its stand-in on the host; every other
+// function here is the seam's own and has a plain verb name. runtime_windows.cpp holds the
+// Windows side, runtime_posix.cpp the stand-in, so that the same code can be unit-tested,
+// sanitized and fuzzed on the host. The build picks one of the two; nothing else in the tree
+// knows which system it runs on. On both, _putenv has a file of its own (runtime_*_putenv.cpp),
+// so that a test can link a _putenv of its own in its place.
+//
+// The seam depends on nothing else of the wrapper's: it traces nothing and ends no run. A call
+// that fails says so in its result, with the system's error code where there is one, and a block
+// it cannot allocate is a null result with errno ENOMEM; what follows is the caller's to decide.
 #pragma once
 
 #include <stddef.h>
@@ -17,21 +24,41 @@ inline constexpr int binary_mode = 0x8000;
 // The owner-execute bit of a file's permission mode.
 inline constexpr unsigned owner_execute = 0100;
 
-// Starts the program at path with argv (null-terminated) in the current environment, keeps it
-// contained and waits for it: msvcrt's _spawnv with _P_WAIT, with the watch below around it.
-// Yields the program's exit code, or -1 with errno set when the program cannot be started. The
-// strings of argv are joined with single blanks into the program's command line, unquoted,
-// exactly as msvcrt does.
+// The steps of the watch that keeps a killed caller from leaving its program running, each of
+// which the system may refuse.
+enum class WatchStep { join_job, set_kill_on_close, clear_kill_on_close };
+
+// A refused step and the system's error code for it (GetLastError's on Windows).
+struct WatchFault {
+  WatchStep step;
+  unsigned long error;
+};
+
+// Readies the watch for the program about to start. On Windows the caller joins, the first time,
+// a job of its own, so that no program it starts ever runs outside it, and sets the job to end
+// every process in it when the caller's last handle to it closes: a killed caller takes the
+// program with it. True when the program will be contained; false, with *fault, when the system
+// refused a step (a job that forbids nesting, for one), and then for every later program. The
+// host has nothing like a job: true, with nothing done.
+bool contain_next_program(WatchFault* fault);
+
+// Once a contained program has ended on its own: turns kill-on-close off, so that what the
+// program left running on purpose outlives the caller, as it would without it. True, or false
+// with *fault.
+bool release_ended_program(WatchFault* fault);
+
+// Starts the program at path with argv (null-terminated) in the current environment and waits
+// for it: msvcrt's _spawnv with _P_WAIT. Yields the program's exit code, or -1 with errno set when
+// the program cannot be started (ENOMEM when memory is exhausted). The strings of argv are joined
+// with single blanks into the program's command line, unquoted, exactly as msvcrt does.
 // Contained: while it waits, the caller outlasts an interrupt from the console (Ctrl-C,
-// Ctrl-Break), which the program handles as it would without the caller. On Windows the caller
-// first joins a kill-on-close job, so a killed caller takes the program with it; what the
-// program leaves running after it has ended on its own stays.
+// Ctrl-Break), which the program handles as it would without the caller.
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv);
 
 // The length of text in the units in which the system limits a command line and a variable,
 // without a terminator: on Windows the UTF-16 code units that the ANSI code page makes of the
 // bytes, on the host bytes.
-size_t text_size(const char* text);
+size_t measure_text(const char* text);
 
 // The most that a program's command line may take in those units, terminator included: 32,767 on
 // Windows, where a longer one is cut or refused; on the host the most one string handed to a
@@ -41,7 +68,7 @@ extern const size_t command_line_limit;
 // The size that setting the variable name to value takes against the system's limit for one
 // variable, terminator included: on Windows the value's UTF-16 code units and 1; on the host, where
 // a program receives each variable as the one string "NAME=value", that string's bytes and 1.
-size_t variable_size(const char* name, const char* value);
+size_t measure_variable(const char* name, const char* value);
 
 // The most that one variable may take, in those units. Windows limits a value to 32,767
 // characters with the terminator and stores a longer one as garbage while reporting success; the
@@ -50,8 +77,8 @@ extern const size_t variable_limit;
 
 // The file this process runs from, as the system names it: the module file on Windows, the link
 // /proc/self/exe on the host. A fresh heap string the caller owns, or null when the system cannot
-// say.
-char* running_file();
+// say, or null with errno ENOMEM when memory is exhausted.
+char* query_running_file();
 
 // What makes a file itself, whatever path names it: its volume and file index on Windows, its
 // device and inode on the host.
@@ -61,11 +88,11 @@ struct FileIdentity {
 };
 
 // Reads the identity of the file at path into identity; false when the file cannot be examined.
-bool file_identity(const char* path, FileIdentity* identity);
+bool read_file_identity(const char* path, FileIdentity* identity);
 
 // A few words on what a program's exit status means when the system gives it a meaning of its
 // own, such as the loader's failures on Windows; null for any other status.
-const char* exit_status_meaning(uint32_t status);
+const char* describe_exit_status(uint32_t status);
 
 // Adds, changes or (for "NAME=") removes one variable; entry is "NAME=value". 0 on success.
 int _putenv(const char* entry);
@@ -87,7 +114,7 @@ char* read_current_directory(char* buffer, int size);
 
 // The 16-bit permission mode of path, from the runtime's file-status call; 0 on success, -1
 // with errno set when the file cannot be examined.
-int stat_mode(const char* path, unsigned short* mode);
+int read_file_mode(const char* path, unsigned short* mode);
 
 // Sets the permission mode of path; 0 on success, -1 with errno set otherwise.
 int _chmod(const char* path, int mode);

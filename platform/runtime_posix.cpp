@@ -10,20 +10,21 @@
 #include <unistd.h>
 
 #include "platform/runtime.h"
-#include "support/memory.h"
 
 extern char** environ;
 
 namespace platform {
 
-// msvcrt joins the strings with single blanks into the program's command line.
+// msvcrt joins the strings with single blanks into the program's command line. Null when memory
+// is exhausted.
 static char* runtime_join_with_blanks(const char* const* argv) {
   // Each string, a blank before every one but the first, and the terminator.
   size_t size = 1;
   for (const char* const* at = argv; *at != nullptr; ++at) {
     size += (at != argv ? 1 : 0) + strlen(*at);
   }
-  char* line = static_cast<char*>(checked_alloc(size));
+  char* line = static_cast<char*>(malloc(size));
+  if (line == nullptr) return nullptr;
   char* end = line;
   for (const char* const* at = argv; *at != nullptr; ++at) {
     if (at != argv) *end++ = ' ';
@@ -46,6 +47,12 @@ static void runtime_put(char* out, size_t* length, char c, size_t count) {
 // after it; yields the argument's length. Blanks and tabs outside a quoted stretch end it; a
 // double quote opens or closes a stretch; k backslashes before a double quote give k / 2 of them,
 // and the quote itself when k is odd.
+// The tests read command lines by the same rules with a reader of their own, split_command_line
+// in tests/support/command_lines.h, which the seam cannot include: this one must work on the
+// heap without the tests, that one serves the Windows build's tests as well. The two read every
+// line alike, and a host test holds them to it. Both read two forms apart from msvcrt, as that
+// header says: two double quotes inside a quoted stretch, and a program name with backslashes
+// before a double quote.
 static size_t runtime_take_argument(const char** at, char* out) {
   bool quoted = false;
   size_t length = 0;
@@ -74,12 +81,14 @@ static void runtime_release_vector(char** vector) {
   free(vector);
 }
 
-// The vector a Windows program's start-up makes of line.
+// The vector a Windows program's start-up makes of line; null when memory is exhausted.
 static char** runtime_split_command_line(const char* line) {
   // Every argument but the last takes at least two bytes of the line, itself and a separator.
   size_t slots = strlen(line) / 2 + 2;
-  char** arguments = static_cast<char**>(checked_alloc(slots * sizeof(char*)));
+  char** arguments = static_cast<char**>(malloc(slots * sizeof(char*)));
+  if (arguments == nullptr) return nullptr;
   size_t count = 0;
+  arguments[count] = nullptr;
   const char* at = line;
   for (;;) {
     at += strspn(at, " \t");
@@ -87,18 +96,25 @@ static char** runtime_split_command_line(const char* line) {
     // Measured by a first reading, so that each block holds its argument and no more.
     const char* measured = at;
     size_t length = runtime_take_argument(&measured, nullptr);
-    char* argument = static_cast<char*>(checked_alloc(length + 1));
+    char* argument = static_cast<char*>(malloc(length + 1));
+    if (argument == nullptr) {
+      runtime_release_vector(arguments);
+      return nullptr;
+    }
     runtime_take_argument(&at, argument);
     arguments[count++] = argument;
+    arguments[count] = nullptr;
   }
-  arguments[count] = nullptr;
   return arguments;
 }
 
 // Joins and splits argv as msvcrt and the program's start-up do, so that the host build's
-// programs receive what a Windows program would, quoting faults included.
+// programs receive what a Windows program would, quoting faults included, but for the two forms
+// above that the quoting never writes. Null when memory is exhausted, where msvcrt's spawn call
+// fails with ENOMEM.
 static char** runtime_vector_as_received(const char* const* argv) {
   char* line = runtime_join_with_blanks(argv);
+  if (line == nullptr) return nullptr;
   char** received = runtime_split_command_line(line);
   free(line);
   return received;
@@ -158,8 +174,17 @@ static intptr_t runtime_wait_for(pid_t child) {
   return 128 + WTERMSIG(status);
 }
 
+// Without a job (see the interrupts above) there is nothing to join and nothing to refuse.
+bool contain_next_program(WatchFault*) { return true; }
+
+bool release_ended_program(WatchFault*) { return true; }
+
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
   char** received = runtime_vector_as_received(argv);
+  if (received == nullptr) {
+    errno = ENOMEM;
+    return -1;
+  }
   struct sigaction saved[runtime_interrupt_count];
   sigset_t reset;
   runtime_ignore_interrupts(saved, &reset);
@@ -178,15 +203,19 @@ intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
 const size_t command_line_limit = 32 * 4096;
 const size_t variable_limit = 32 * 4096;
 
-size_t text_size(const char* text) { return strlen(text); }
+size_t measure_text(const char* text) { return strlen(text); }
 
-size_t variable_size(const char* name, const char* value) {
+size_t measure_variable(const char* name, const char* value) {
   return strlen(name) + 1 + strlen(value) + 1;
 }
 
-char* running_file() {
+char* query_running_file() {
   for (size_t size = 256; size <= 1 << 20; size *= 2) {
-    char* name = static_cast<char*>(checked_alloc(size));
+    char* name = static_cast<char*>(malloc(size));
+    if (name == nullptr) {
+      errno = ENOMEM;
+      return nullptr;
+    }
     ssize_t length = readlink("/proc/self/exe", name, size);
     // A name that fills the buffer may have been cut.
     if (length >= 0 && static_cast<size_t>(length) < size) {
@@ -196,10 +225,11 @@ char* running_file() {
     free(name);
     if (length < 0) return nullptr;
   }
+  errno = ENAMETOOLONG;
   return nullptr;
 }
 
-bool file_identity(const char* path, FileIdentity* identity) {
+bool read_file_identity(const char* path, FileIdentity* identity) {
   struct stat status;
   if (stat(path, &status) != 0) return false;
   identity->volume = status.st_dev;
@@ -209,7 +239,7 @@ bool file_identity(const char* path, FileIdentity* identity) {
 
 // The dynamic loader ends a program with 127 when it cannot load the program's shared libraries,
 // before the program runs; a program may also end so by itself.
-const char* exit_status_meaning(uint32_t status) {
+const char* describe_exit_status(uint32_t status) {
   if (status != 127) return nullptr;
   return "127 is also how the loader ends a program whose shared libraries it cannot load";
 }
@@ -222,7 +252,7 @@ const int current_directory_most = PATH_MAX;
 
 char* read_current_directory(char* buffer, int size) { return _getcwd(buffer, size); }
 
-int stat_mode(const char* path, unsigned short* mode) {
+int read_file_mode(const char* path, unsigned short* mode) {
   struct stat status;
   if (stat(path, &status) != 0) return -1;
   *mode = static_cast<unsigned short>(status.st_mode);

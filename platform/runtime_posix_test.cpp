@@ -7,9 +7,9 @@
 namespace {
 
 TEST(SystemSizesPosix, CountBytes) {
-  EXPECT_EQ(platform::text_size("\xc3\xa9\xf0\x9f\x98\x80\xff"), 7u);
-  EXPECT_EQ(platform::variable_size("PATH", "\xc3\xa9"), 4u + 1 + 2 + 1);
-  EXPECT_EQ(platform::variable_size("PATH", ""), 6u);
+  EXPECT_EQ(platform::measure_text("\xc3\xa9\xf0\x9f\x98\x80\xff"), 7u);
+  EXPECT_EQ(platform::measure_variable("PATH", "\xc3\xa9"), 4u + 1 + 2 + 1);
+  EXPECT_EQ(platform::measure_variable("PATH", ""), 6u);
 }
 
 }  // namespace

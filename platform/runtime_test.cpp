@@ -19,13 +19,13 @@ namespace fs = std::filesystem;
 // Plain ASCII is one unit a byte everywhere.
 TEST(TextSize, IsOneUnitForEveryByteOfAscii) {
   for (const char* text : {"", "a", "a b\"c\\", "\x01\x1f\x7f"}) {
-    EXPECT_EQ(platform::text_size(text), strlen(text)) << testing::PrintToString(text);
+    EXPECT_EQ(platform::measure_text(text), strlen(text)) << testing::PrintToString(text);
   }
 }
 
 std::optional<platform::FileIdentity> identity_of(const std::string& path) {
   platform::FileIdentity identity;
-  if (!platform::file_identity(path.c_str(), &identity)) return std::nullopt;
+  if (!platform::read_file_identity(path.c_str(), &identity)) return std::nullopt;
   return identity;
 }
 
@@ -65,7 +65,7 @@ TEST_F(FileIdentity, NamesOneFileHoweverSpeltAndTellsFilesApart) {
 }
 
 TEST(RunningFile, IsTheFileTheTestProgramWasStartedFrom) {
-  char* running = platform::running_file();
+  char* running = platform::query_running_file();
   ASSERT_NE(running, nullptr);
   const std::string started_as = testing::internal::GetArgvs()[0];
   EXPECT_TRUE(same(identity_of(running), identity_of(started_as)))

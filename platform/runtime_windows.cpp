@@ -15,9 +15,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "support/diagnostics.h"
-#include "support/memory.h"
-
 namespace platform {
 
 // Ctrl-C and Ctrl-Break reach every process on the console, the program and the wrapper alike.
@@ -28,65 +25,70 @@ static BOOL WINAPI runtime_outlast_console_break(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-// Puts the wrapper into a job of its own, before any program starts, so that no program it
-// starts ever runs outside it. Null when the job cannot be made or joined (inside a job that
-// forbids nesting, for one): the run then goes on as it would without a job.
-static HANDLE runtime_join_new_job() {
-  HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  if (job != nullptr && AssignProcessToJobObject(job, GetCurrentProcess())) return job;
-  DWORD error = GetLastError();
-  if (job != nullptr) CloseHandle(job);
-  debug_trace(
-      __FILE__, __LINE__,
-      "(runtime_join_new_job) cannot join a job, the program will outlive a killed wrapper: error %lu\n",
-      error);
-  return nullptr;
-}
+// The job that every program the process starts runs in, once joined, and the system's error
+// code when it could not be.
+static HANDLE runtime_job = nullptr;
+static DWORD runtime_join_error = 0;
 
-// The console handler and the job, set up once for every spawn of the process.
-static HANDLE runtime_watch_job() {
-  static bool prepared = false;
-  static HANDLE job = nullptr;
-  if (!prepared) {
-    prepared = true;
-    // Fails only when memory is exhausted; the run then goes on as it would without it.
-    SetConsoleCtrlHandler(runtime_outlast_console_break, TRUE);
-    job = runtime_join_new_job();
+// Puts the wrapper into a job of its own, once, before any program starts, so that no program it
+// starts ever runs outside it. False when the job cannot be made or joined (inside a job that
+// forbids nesting, for one), for every program from then on.
+static bool runtime_join_new_job() {
+  static bool tried = false;
+  if (tried) return runtime_job != nullptr;
+  tried = true;
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job != nullptr && AssignProcessToJobObject(job, GetCurrentProcess())) {
+    runtime_job = job;
+    return true;
   }
-  return job;
+  runtime_join_error = GetLastError();
+  if (job != nullptr) CloseHandle(job);
+  return false;
 }
 
 // With kill_on_close, every process in the job ends when its last handle, the wrapper's, closes:
 // a killed wrapper takes the program and its children with it. The program's children may still
 // break away on request, and without kill_on_close whatever is left in the job runs on. False
 // when the job refuses the change.
-static bool runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
+static bool runtime_set_kill_on_close(bool kill_on_close) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
   if (kill_on_close) limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
-    return true;
+  return SetInformationJobObject(runtime_job, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits);
+}
+
+bool contain_next_program(WatchFault* fault) {
+  if (!runtime_join_new_job()) {
+    *fault = {WatchStep::join_job, runtime_join_error};
+    return false;
   }
-  debug_trace(__FILE__, __LINE__,
-              "(runtime_set_kill_on_close) cannot %s kill-on-close: error %lu\n",
-              kill_on_close ? "set" : "clear", GetLastError());
+  if (runtime_set_kill_on_close(true)) return true;
+  *fault = {WatchStep::set_kill_on_close, GetLastError()};
+  return false;
+}
+
+bool release_ended_program(WatchFault* fault) {
+  if (runtime_set_kill_on_close(false)) return true;
+  *fault = {WatchStep::clear_kill_on_close, GetLastError()};
   return false;
 }
 
 intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
-  HANDLE job = runtime_watch_job();
-  bool contained = job != nullptr && runtime_set_kill_on_close(job, true);
-  intptr_t status = ::_spawnv(_P_WAIT, path, argv);
-  // The program has ended on its own: what it left running on purpose outlives the wrapper, as
-  // it would without one.
-  if (contained) runtime_set_kill_on_close(job, false);
-  return status;
+  static bool outlasting = false;
+  if (!outlasting) {
+    outlasting = true;
+    // Fails only when memory is exhausted; the run then goes on as it would without it.
+    SetConsoleCtrlHandler(runtime_outlast_console_break, TRUE);
+  }
+  return ::_spawnv(_P_WAIT, path, argv);
 }
 
 // Under a UTF-8 code page a character of two or three bytes is one UTF-16 unit and one of four
 // bytes two; under a single-byte one every byte is one. The runtime converts each argument of a
 // command line on its own, as this does.
-size_t text_size(const char* text) {
+size_t measure_text(const char* text) {
   int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
   return length > 0 ? static_cast<size_t>(length) - 1 : strlen(text);
 }
@@ -97,27 +99,35 @@ size_t text_size(const char* text) {
 const size_t command_line_limit = 32767;
 const size_t variable_limit = 32767;
 
-size_t variable_size(const char*, const char* value) { return text_size(value) + 1; }
+size_t measure_variable(const char*, const char* value) { return measure_text(value) + 1; }
 
 // A path of the module file can take 32,767 UTF-16 units, up to three bytes each in the code
 // page's form.
 static constexpr DWORD runtime_module_name_most = 3 * 32767 + 1;
 
-char* running_file() {
+char* query_running_file() {
   for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
-    char* name = static_cast<char*>(checked_alloc(size));
+    char* name = static_cast<char*>(malloc(size));
+    if (name == nullptr) {
+      errno = ENOMEM;
+      return nullptr;
+    }
     DWORD length = GetModuleFileNameA(nullptr, name, size);
     // A name that fills the buffer was cut. Under Wine, a name whose code page bytes do not fit
     // comes back cut before the first character that does not, as a success: within the four
     // bytes of a character of the buffer's end.
     if (length > 0 && length + 4 < size) return name;
     free(name);
-    if (length == 0) return nullptr;
+    if (length == 0) {
+      errno = EINVAL;
+      return nullptr;
+    }
   }
+  errno = ENAMETOOLONG;
   return nullptr;
 }
 
-bool file_identity(const char* path, FileIdentity* identity) {
+bool read_file_identity(const char* path, FileIdentity* identity) {
   // No access beyond the attributes, every kind of sharing, and directories as well as files.
   HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -133,7 +143,7 @@ bool file_identity(const char* path, FileIdentity* identity) {
 }
 
 // The loader's failures, with which a program that never ran its first instruction ends.
-const char* exit_status_meaning(uint32_t status) {
+const char* describe_exit_status(uint32_t status) {
   switch (status) {
     case 0xC0000135:
       return "a DLL the program needs was not found in the directories now in front of PATH";
@@ -166,7 +176,7 @@ char* read_current_directory(char* buffer, int size) {
 
 // _stat reduced to the permission mode. (mingw's headers make _stat a macro for the variant that
 // matches time_t, which is why the seam gives this call a name of its own.)
-int stat_mode(const char* path, unsigned short* mode) {
+int read_file_mode(const char* path, unsigned short* mode) {
   struct ::_stat status;
   if (::_stat(path, &status) != 0) return -1;
   *mode = status.st_mode;

@@ -34,9 +34,9 @@ TEST(SystemSizesWindows, CountWhatTheCodePageMakesOfTheBytes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     size_t units = utf8 ? c.utf8 : c.single_byte;
-    EXPECT_EQ(platform::text_size(c.text), units);
+    EXPECT_EQ(platform::measure_text(c.text), units);
     // Only the value counts against the limit of a variable.
-    EXPECT_EQ(platform::variable_size("PATH", c.text), units + 1);
+    EXPECT_EQ(platform::measure_variable("PATH", c.text), units + 1);
   }
 }
 

@@ -5,9 +5,11 @@
 
 #include "support/diagnostics.h"
 
+void exit_memory_exhausted() { fatal_error(__FILE__, __LINE__, "memory exhausted"); }
+
 void* checked_alloc(size_t size) {
   void* block = malloc(size);
-  if (block == nullptr) fatal_error(__FILE__, __LINE__, "memory exhausted");
+  if (block == nullptr) exit_memory_exhausted();
   return block;
 }
 

@@ -7,5 +7,9 @@
 // ends with "memory exhausted".
 void* checked_alloc(size_t size);
 
+// Ends the run with "memory exhausted", as checked_alloc does: for a caller whose block the
+// runtime seam could not allocate.
+[[noreturn]] void exit_memory_exhausted();
+
 // A heap copy of text, or null for null.
 char* copy_string(const char* text);

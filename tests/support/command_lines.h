@@ -27,6 +27,11 @@ using ArgumentVector = std::vector<std::string>;
 //   stand before a double quote, which the quoting writes into a name only when the name holds a
 //   double quote or, surrounded, ends in a backslash: never for the path of a program.
 // The round trip through the real runtime has a case for each.
+//
+// The host's stand-in for the spawn call reads by the same rules, forms apart included, with a
+// reader of its own (runtime_take_argument in platform/runtime_posix.cpp): the seam includes
+// nothing of the tests, and this one serves the Windows build's tests too. The two read every
+// line alike; the stand-in's host test holds them to it.
 ArgumentVector split_command_line(const std::string& line);
 
 // What the spawn call makes of argv: its strings joined with single blanks.
