@@ -13,19 +13,21 @@
 #include <vector>
 
 #include "generator/pe_image.h"
+#include "tests/stamp/compiled_settings.h"
 
 namespace {
 
 struct Template {
   const char* arch;
   std::string path;
+  std::string compiled;  // a wrapper with QN_COMPILED_SETTINGS compiled in
   std::string objdump;
   const char* format;  // as the dumper names it
 };
 
 const Template templates[] = {
-    {"i686", QN_TEMPLATE_I686, QN_OBJDUMP_I686, "pei-i386"},
-    {"x86_64", QN_TEMPLATE_X86_64, QN_OBJDUMP_X86_64, "pei-x86-64"},
+    {"i686", QN_TEMPLATE_I686, QN_COMPILED_I686, QN_OBJDUMP_I686, "pei-i386"},
+    {"x86_64", QN_TEMPLATE_X86_64, QN_COMPILED_X86_64, QN_OBJDUMP_X86_64, "pei-x86-64"},
 };
 
 // An epoch time whose date the dumper prints, for SOURCE_DATE_EPOCH.
@@ -230,6 +232,26 @@ TEST(StampedImageUnderWine, FindsItsOwnSettingsFromItsModuleBase) {
       EXPECT_EQ(reading.status, 0);
       EXPECT_TRUE(reading.out == c.settings) << reading.out.size() << " bytes read back";
     }
+  }
+}
+
+// The compiled wrapper's link may pad the section to its alignment; the settings say their own
+// length, so a wrapper reads the same settings from both.
+TEST(StampedImageUnderWine, CarriesTheSettingsBytesThatTheCompiledRouteDoes) {
+  const std::string settings(QN_COMPILED_SETTINGS, sizeof QN_COMPILED_SETTINGS);
+  for (const Template& t : templates) {
+    SCOPED_TRACE(t.arch);
+    std::string compiled;
+    ASSERT_TRUE(read_pe_section(read_file(t.compiled), settings_section_name, &compiled));
+    CommandResult from_compiled = under_wine({t.compiled, "section", ".qnset"});
+    CommandResult from_stamped =
+        under_wine({stamped_file(t, settings, pe_console_subsystem, "same"), "section", ".qnset"});
+    EXPECT_EQ(from_compiled.status, 0);
+    EXPECT_EQ(from_stamped.status, 0);
+    EXPECT_EQ(from_stamped.out, settings);
+    EXPECT_EQ(from_compiled.out, compiled);
+    EXPECT_EQ(compiled.substr(0, settings.size()), settings);
+    EXPECT_EQ(compiled.find_first_not_of('\0', settings.size()), std::string::npos);
   }
 }
 
