@@ -218,7 +218,7 @@ bool posix_form_of(const PathMapping& mapping, const std::string& windows, std::
   }
   std::string rest =
       normal.substr(without_trailing_separators(windows_normal(pair->windows)).size());
-  *posix = without_trailing_separators(pair->posix) + with_separator(rest, '/');
-  if (posix->empty()) *posix = "/";
+  std::string form = without_trailing_separators(pair->posix) + with_separator(rest, '/');
+  *posix = form.empty() ? std::string(1, '/') : form;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "generator/pe_image.h"
 
+#include <assert.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -261,11 +263,13 @@ bool add_pe_section(std::string& image, const std::string& name, const std::stri
 }
 
 void set_pe_subsystem(std::string& image, unsigned subsystem) {
+  assert(pe_image_problem(image).empty());
   write_le(image, headers_of(image).optional + subsystem_field, 2, subsystem);
   refresh_checksum(image);
 }
 
 void set_pe_time_stamp(std::string& image, uint32_t seconds) {
+  assert(pe_image_problem(image).empty());
   write_le(image, headers_of(image).file_header + time_stamp_field, 4, seconds);
   refresh_checksum(image);
 }
@@ -286,6 +290,7 @@ bool read_pe_section(const std::string& image, const std::string& name, std::str
 
 // The sum of the image's 16-bit words, folded into 16 bits as it goes, plus the file's length.
 uint32_t pe_checksum(const std::string& image) {
+  assert(pe_image_problem(image).empty());
   size_t stored_at = headers_of(image).optional + checksum_field;
   auto byte_at = [&](size_t at) -> uint32_t {
     if (at >= image.size() || (at >= stored_at && at < stored_at + 4)) return 0;
@@ -300,6 +305,7 @@ uint32_t pe_checksum(const std::string& image) {
 }
 
 uint32_t stored_pe_checksum(const std::string& image) {
+  assert(pe_image_problem(image).empty());
   return read_le(image, headers_of(image).optional + checksum_field, 4);
 }
 

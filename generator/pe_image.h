@@ -31,22 +31,25 @@ inline constexpr unsigned pe_console_subsystem = 3;
 // otherwise what is wrong with it, as a phrase ("it is cut short in its section table").
 std::string pe_image_problem(const std::string& image);
 
-// Adds a section called name (at most 8 bytes) holding contents after the last section of image,
-// which pe_image_problem accepts. False, with *problem set and image unchanged, when there is no
+// Adds a section called name (at most 8 bytes) holding contents after the last section of image.
+// False, with *problem set and image unchanged, when pe_image_problem refuses image, there is no
 // room for another section header, contents is empty or larger than section_size_limit, or
 // something lies after the last section.
 bool add_pe_section(std::string& image, const std::string& name, const std::string& contents,
                     std::string* problem);
+
+// The contents of the section called name, as long as the loader maps them (its virtual size,
+// at most its raw data); false when image has no such section or is none that
+// pe_image_problem accepts.
+bool read_pe_section(const std::string& image, const std::string& name, std::string* contents);
+
+// The four functions below take an image that pe_image_problem accepts.
 
 // Sets the subsystem that the loader starts image as (pe_console_subsystem, pe_gui_subsystem).
 void set_pe_subsystem(std::string& image, unsigned subsystem);
 
 // Sets the time stamp of image's file header, seconds since 1970.
 void set_pe_time_stamp(std::string& image, uint32_t seconds);
-
-// The contents of the section called name, as long as the loader maps them (its virtual size,
-// at most its raw data); false when image has no such section.
-bool read_pe_section(const std::string& image, const std::string& name, std::string* contents);
 
 // The checksum of image as the system computes it, the stored checksum counted as zero.
 uint32_t pe_checksum(const std::string& image);

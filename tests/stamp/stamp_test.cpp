@@ -7,13 +7,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "generator/pe_image.h"
 #include "tests/stamp/compiled_settings.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -34,17 +34,10 @@ const Template templates[] = {
 constexpr uint32_t time_stamp = 1700000000;
 constexpr char time_stamp_date[] = "Tue Nov 14 22:13:20 2023";
 
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 std::string scratch_file(const std::string& name, const std::string& bytes) {
   std::filesystem::create_directories(QN_STAMP_SCRATCH);
   std::string path = std::string(QN_STAMP_SCRATCH) + "/" + name;
-  std::ofstream(path, std::ios::binary) << bytes;
+  write_file(path, bytes);
   return path;
 }
 
