@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/manifest_reader.h"
 #include "tests/support/start_program.h"
 #include "tests/support/wrapper_runs.h"
 
@@ -191,19 +192,9 @@ std::pair<size_t, size_t> element(const std::string& text, const std::string& na
 
 // The manifest as the system reads it: resource 1 of type 24 of the wrapper's file.
 std::string manifest_of(const std::string& file) {
-  HMODULE module = LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (module == nullptr) {
-    ADD_FAILURE() << "cannot load " << file << " as data: error " << GetLastError();
-    return "";
-  }
-  std::string text;
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-  HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
-  const char* bytes = loaded != nullptr ? static_cast<const char*>(LockResource(loaded)) : nullptr;
-  if (bytes != nullptr) text.assign(bytes, SizeofResource(module, found));
-  FreeLibrary(module);
-  EXPECT_NE(bytes, nullptr) << "no resource 1 of type 24 in " << file;
-  return text;
+  std::string manifest, problem;
+  EXPECT_TRUE(read_manifest(file, &manifest, &problem)) << problem;
+  return manifest;
 }
 
 TEST(Manifest, DeclaresWhatTheWrapperAsksOfWindowsWhereWindowsReadsIt) {
