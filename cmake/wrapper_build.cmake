@@ -23,8 +23,10 @@ set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-
 # resource compiler, and what its compiler puts in front of a C name in the object's symbols.
 # posix-test-stand-in is no wrapper for this machine: the host stand-in mimics Windows (";"
 # between directories, ".exe" names), so that the project's own tests and benchmarks can run the
-# wrapper's code without Wine. It is never offered to users or installed.
-set(QN_WRAPPER_ARCHES i686 x86_64 posix-test-stand-in)
+# wrapper's code without Wine. Only the project's test build of make-wrapper takes it; it is never
+# offered to users or installed.
+set(QN_WRAPPER_ARCHES i686 x86_64)
+set(QN_WRAPPER_TEST_ARCHES posix-test-stand-in)
 set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres _)
 set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres "")
 set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "" "")
