@@ -42,13 +42,21 @@ TEST(ScriptTemplate, KeepsTheUtf8OfTheBuildTreesPaths) {
 TEST(ScriptTemplate, RejectsUnknownValuesAndTextThatIsNotPlain) {
   std::string problem;
   EXPECT_EQ(fill_script_template("x @NO_SUCH@\n", demo_settings(), &problem), "");
-  EXPECT_NE(problem.find("@NO_SUCH@"), std::string::npos);
+  EXPECT_EQ(problem, "the script template names an unknown value @NO_SUCH@");
   EXPECT_EQ(fill_script_template("tab\there\n", demo_settings(), &problem), "");
-  EXPECT_NE(problem, "");
+  EXPECT_EQ(problem, "the script template must hold only printable ASCII and line feeds");
   EXPECT_EQ(fill_script_template("caf\xc3\xa9\n", demo_settings(), &problem), "");
   EXPECT_EQ(problem, "the script template must hold only printable ASCII and line feeds");
   EXPECT_EQ(fill_script_template("no final line feed", demo_settings(), &problem), "");
-  EXPECT_NE(problem, "");
+  EXPECT_EQ(problem, "the script must end with a line feed");
+  // The values are checked as settings first; the script is checked again as it comes out.
+  WrapperSettings s = demo_settings();
+  s.deplibs = {"a\x01"};
+  EXPECT_EQ(fill_script_template("d='@NOTINST_DEPLIBS@'\n", s, &problem), "");
+  EXPECT_EQ(problem, "the script must hold no control character");
+  s.deplibs = {"\xc3"};
+  EXPECT_EQ(fill_script_template("d='@NOTINST_DEPLIBS@'\n", s, &problem), "");
+  EXPECT_EQ(problem.rfind("the script is not valid UTF-8: a sequence cut short", 0), 0u) << problem;
 }
 
 }  // namespace

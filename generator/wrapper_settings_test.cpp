@@ -26,23 +26,40 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
     const char* mentions;
   };
   const Case cases[] = {
-      {"empty name", [](WrapperSettings& s) { s.program_name = ""; }, "--program-name"},
-      {"name with /", [](WrapperSettings& s) { s.program_name = "a/b"; }, "--program-name"},
-      {"name with \\", [](WrapperSettings& s) { s.program_name = "a\\b"; }, "--program-name"},
+      {"empty name", [](WrapperSettings& s) { s.program_name = ""; },
+       "--program-name must be a non-empty file name"},
+      {"name with /", [](WrapperSettings& s) { s.program_name = "a/b"; },
+       "(no directory separators): 'a/b'"},
+      {"name with \\", [](WrapperSettings& s) { s.program_name = "a\\b"; },
+       "(no directory separators): 'a\\b'"},
       {"target with quote", [](WrapperSettings& s) { s.target_program = "x'.exe"; },
-       "--target-program"},
-      {"relative lib dir", [](WrapperSettings& s) { s.lib_dir = "corvane/.libs"; }, "absolute"},
-      {"lib dir with ;", [](WrapperSettings& s) { s.lib_dir = "/a;b"; }, "--lib-dir"},
-      {"exe dir with :", [](WrapperSettings& s) { s.exe_dirs.push_back("/a:b"); }, "--exe-dir"},
-      {"exe dir with tab", [](WrapperSettings& s) { s.exe_dirs.push_back("/a\tb"); }, "--exe-dir"},
-      {"bad drive", [](WrapperSettings& s) { s.drive = "ZZ"; }, "--drive"},
-      {"relative sed", [](WrapperSettings& s) { s.sed = "sed"; }, "--sed"},
-      {"sed with blank", [](WrapperSettings& s) { s.sed = "/usr/bin/s ed"; }, "--sed"},
-      {"lib dir with \\", [](WrapperSettings& s) { s.lib_dir = "/a\\b/.libs"; }, "backslash"},
-      {"exe dir with \\", [](WrapperSettings& s) { s.exe_dirs.push_back("/a\\b"); }, "backslash"},
-      {"name with .exe", [](WrapperSettings& s) { s.program_name = "demo.exe"; }, "give 'demo'"},
-      {"name with .EXE", [](WrapperSettings& s) { s.program_name = "demo.EXE"; }, "without .exe"},
-      {"bad version", [](WrapperSettings& s) { s.quarnel_version = "2 4"; }, "--quarnel-version"},
+       "--target-program must be a non-empty file name of letters, digits and . _ + - (no "
+       "directory separators): 'x'.exe'"},
+      {"relative lib dir", [](WrapperSettings& s) { s.lib_dir = "corvane/.libs"; },
+       "--lib-dir must be an absolute POSIX path: 'corvane/.libs'"},
+      {"lib dir with ;", [](WrapperSettings& s) { s.lib_dir = "/a;b"; },
+       "--lib-dir must not hold ':' or ';', which separate search-list entries: '/a;b'"},
+      {"exe dir with :", [](WrapperSettings& s) { s.exe_dirs.push_back("/a:b"); },
+       "--exe-dir must not hold ':' or ';', which separate search-list entries: '/a:b'"},
+      {"exe dir with tab", [](WrapperSettings& s) { s.exe_dirs.push_back("/a\tb"); },
+       "--exe-dir holds a control character"},
+      {"bad drive", [](WrapperSettings& s) { s.drive = "ZZ"; },
+       "--drive must be a letter followed by ':': 'ZZ'"},
+      {"relative sed", [](WrapperSettings& s) { s.sed = "sed"; },
+       "--sed must be an absolute path of letters, digits and . _ + - /: 'sed'"},
+      {"sed with blank", [](WrapperSettings& s) { s.sed = "/usr/bin/s ed"; },
+       "--sed must be an absolute path of letters, digits and . _ + - /: '/usr/bin/s ed'"},
+      {"lib dir with \\", [](WrapperSettings& s) { s.lib_dir = "/a\\b/.libs"; },
+       "--lib-dir must not hold a backslash, which the wrapper would take for a directory "
+       "separator and the script would not: '/a\\b/.libs'"},
+      {"exe dir with \\", [](WrapperSettings& s) { s.exe_dirs.push_back("/a\\b"); },
+       "--exe-dir must not hold a backslash"},
+      {"name with .exe", [](WrapperSettings& s) { s.program_name = "demo.exe"; },
+       "--program-name is the name without .exe: give 'demo' rather than 'demo.exe'"},
+      {"name with .EXE", [](WrapperSettings& s) { s.program_name = "demo.EXE"; },
+       "--program-name is the name without .exe: give 'demo' rather than 'demo.EXE'"},
+      {"bad version", [](WrapperSettings& s) { s.quarnel_version = "2 4"; },
+       "--quarnel-version must be letters, digits and . _ + -: '2 4'"},
       {"name in invalid UTF-8", [](WrapperSettings& s) { s.program_name = "demo\xc0\xaf"; },
        "--program-name is not valid UTF-8: an overlong form"},
       {"target in invalid UTF-8", [](WrapperSettings& s) { s.target_program = "\x80.exe"; },
@@ -62,7 +79,8 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
   for (const Case& c : cases) {
     WrapperSettings s = demo_settings();
     c.spoil(s);
-    EXPECT_NE(settings_problem(s).find(c.mentions), std::string::npos) << c.what;
+    std::string problem = settings_problem(s);
+    EXPECT_NE(problem.find(c.mentions), std::string::npos) << c.what << ": " << problem;
   }
 }
 
