@@ -13,6 +13,9 @@ set(QN_WRAPPER_WINDOWS_CXXFLAGS -D__USE_MINGW_ANSI_STDIO=0)
 set(QN_WRAPPER_LDFLAGS -s -Wl,--gc-sections -Wl,--require-defined=qn_exe_marker)
 # Nothing but the system's own runtime: no compiler runtime DLLs beside the wrapper.
 set(QN_WRAPPER_WINDOWS_LDFLAGS -static)
+# The linker puts the time of the link in the header unless told not to; make-wrapper tells it
+# so unless SOURCE_DATE_EPOCH is set, which the linker then takes for that time.
+set(QN_WRAPPER_WINDOWS_UNDATED_LDFLAGS -Wl,--no-insert-timestamp)
 
 # The common code of i686 only: no unwind tables, which nothing in a wrapper without exceptions
 # reads and which would be an eighth of its size. 64-bit Windows unwinds through every function

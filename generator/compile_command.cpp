@@ -52,10 +52,8 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
     command.tail.push_back("-Wl,--entry," + std::string(inputs.arch.symbol_prefix) +
                            "mainCRTStartup");
   }
-  // The linker puts the time of the link in the header unless told not to; it takes
-  // SOURCE_DATE_EPOCH for that time when it is set.
   if (windows && environment.source_date_epoch.empty()) {
-    command.tail.push_back("-Wl,--no-insert-timestamp");
+    append(&command.tail, flags.windows_undated_link);
   }
   append(&command.tail, words_of(environment.ldflags));
   return command;

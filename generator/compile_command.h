@@ -23,6 +23,7 @@ struct WrapperFlags {
   std::vector<std::string> windows_compile;
   std::vector<std::string> link;
   std::vector<std::string> windows_link;
+  std::vector<std::string> windows_undated_link;  // unless SOURCE_DATE_EPOCH is set
 };
 
 // What the wrapper asks of the command.

@@ -14,7 +14,7 @@ const ArchSpec x86_64 = {"x86_64", "x86_64-g++", "windows", ""};
 const ArchSpec stand_in = {"posix-test-stand-in", "g++", "posix", ""};
 
 // Short flags, so that each case shows where each group lands.
-const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}};
+const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};
 
 TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
   struct Case {
@@ -29,22 +29,22 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
        {i686, "", "console", {"w.o", "m.o"}},
        {},
        {"i686-g++", "-Os", "-DWIN"},
-       {"w.o", "m.o", "-s", "-static", "-Wl,--no-insert-timestamp"}},
+       {"w.o", "m.o", "-s", "-static", "-undated"}},
       {"CXX, split at blanks, in place of the common code's compiler",
        {i686, "", "console", {"w.o"}},
        {"ccache  i686-cc\t-m32", "", "", ""},
        {"ccache", "i686-cc", "-m32", "-Os", "-DWIN"},
-       {"w.o", "-s", "-static", "-Wl,--no-insert-timestamp"}},
+       {"w.o", "-s", "-static", "-undated"}},
       {"--cxx over CXX",
        {i686, "my-g++", "console", {"w.o"}},
        {"other-g++", "", "", ""},
        {"my-g++", "-Os", "-DWIN"},
-       {"w.o", "-s", "-static", "-Wl,--no-insert-timestamp"}},
+       {"w.o", "-s", "-static", "-undated"}},
       {"CXXFLAGS after the wrapper's flags, LDFLAGS after everything",
        {i686, "", "console", {"w.o"}},
        {"", "-O0 -g", "-Wl,-Map,x", ""},
        {"i686-g++", "-Os", "-DWIN", "-O0", "-g"},
-       {"w.o", "-s", "-static", "-Wl,--no-insert-timestamp", "-Wl,-Map,x"}},
+       {"w.o", "-s", "-static", "-undated", "-Wl,-Map,x"}},
       {"SOURCE_DATE_EPOCH: the linker writes that time",
        {i686, "", "console", {"w.o"}},
        {"", "", "", "1700000000"},
@@ -55,7 +55,7 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
        {},
        {"i686-g++", "-Os", "-DWIN"},
        {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,_mainCRTStartup",
-        "-Wl,--no-insert-timestamp"}},
+        "-undated"}},
       {"a GUI wrapper on x86_64",
        {x86_64, "", "windows", {"w.o"}},
        {"", "", "-L/x", "7"},
