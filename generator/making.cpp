@@ -105,9 +105,9 @@ bool is_dropped(const char* entry) {
   return false;
 }
 
-// Runs command and waits for it; its exit status, or -1 when it could not be started or did not
-// end normally.
-int run(const std::vector<std::string>& command) {
+// Runs command and waits for it; its exit status, or -1 when it could not be started, with
+// *problem saying so, or did not end normally.
+int run(const std::vector<std::string>& command, std::string* problem) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -119,7 +119,7 @@ int run(const std::vector<std::string>& command) {
   pid_t child = 0;
   int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data());
   if (error != 0) {
-    fprintf(stderr, "make-wrapper: cannot start %s: %s\n", argv[0], strerror(error));
+    *problem = "cannot start " + command[0] + ": " + strerror(error) + "\n";
     return -1;
   }
   int status = 0;
@@ -150,11 +150,6 @@ bool move_into_place(const std::string& libs_dir, const std::string& partial_sou
 
 }  // namespace
 
-int report_failure(const std::string& message) {
-  fprintf(stderr, "make-wrapper: %s\n", message.c_str());
-  return 1;
-}
-
 std::string directory_of(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -163,43 +158,26 @@ std::string directory_of(const std::string& path) {
 
 std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::vector<std::string> words_of_variable(const char* name) {
-  std::vector<std::string> words;
-  const char* value = getenv(name);
-  if (value == nullptr) return words;
-  std::string word;
-  for (const char* at = value;; ++at) {
-    if (*at == '\0' || *at == ' ' || *at == '\t' || *at == '\n') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-      if (*at == '\0') break;
-    } else {
-      word += *at;
-    }
-  }
-  return words;
-}
-
-int write_file_in_place(const std::string& path, const std::string& text) {
+std::string write_file_in_place(const std::string& path, const std::string& text) {
   clean_up_when_cut_off();
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
   if (!write_new_file(partial, text) || rename(partial.c_str(), path.c_str()) != 0) {
     int error = errno;
     clean_up();
-    return report_failure("cannot write " + path + ": " + strerror(error));
+    return "cannot write " + path + ": " + strerror(error);
   }
   forget(cleanup_files, partial);
-  return 0;
+  return "";
 }
 
-int make_wrapper_files(const WrapperJob& job) {
+std::string make_wrapper_files(const WrapperJob& job) {
   clean_up_when_cut_off();
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
   if (mkdir(libs_dir.c_str(), 0777) == 0) {
     remember(cleanup_dirs, libs_dir);
   } else if (errno != EEXIST) {
-    return report_failure("cannot create " + libs_dir + ": " + strerror(errno));
+    return "cannot create " + libs_dir + ": " + strerror(errno);
   }
 
   // The part is compiled from a directory of its own: its name goes into no wrapper.
@@ -209,8 +187,7 @@ int make_wrapper_files(const WrapperJob& job) {
   if (mkdtemp(work.data()) == nullptr) {
     int error = errno;
     clean_up();
-    return report_failure("cannot make a directory in " + directory_of(work) + ": " +
-                          strerror(error));
+    return "cannot make a directory in " + directory_of(work) + ": " + strerror(error);
   }
   remember(cleanup_dirs, work);
   std::string part = work + "/" + file_name_of(job.source);
@@ -220,29 +197,28 @@ int make_wrapper_files(const WrapperJob& job) {
   if (!write_new_file(part, job.part_text) || !write_new_file(partial_source, job.source_text)) {
     int error = errno;
     clean_up();
-    return report_failure("cannot write the wrapper's source: " + std::string(strerror(error)));
+    return "cannot write the wrapper's source: " + std::string(strerror(error));
   }
 
   std::vector<std::string> command = job.compile_head;
   command.push_back(part);
   command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
   command.insert(command.end(), {"-o", partial_output});
-  int status = run(command);
+  std::string start_problem;
+  int status = run(command, &start_problem);
   if (status != 0) {
     clean_up();
-    return report_failure("compiling the wrapper " + job.output + " failed" +
-                          (status > 0 ? " with status " + std::to_string(status) : "") + ": " +
-                          joined(command));
+    return start_problem + "compiling the wrapper " + job.output + " failed" +
+           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command);
   }
   if (!move_into_place(libs_dir, partial_source, job.source, partial_output, job.output)) {
     int error = errno;
     clean_up();
-    return report_failure("cannot move the wrapper into place as " + job.output + ": " +
-                          strerror(error));
+    return "cannot move the wrapper into place as " + job.output + ": " + strerror(error);
   }
   forget(cleanup_files, partial_source);
   forget(cleanup_files, partial_output);
   forget(cleanup_dirs, libs_dir);
   clean_up();
-  return 0;
+  return "";
 }
