@@ -18,6 +18,7 @@ struct Request {
   WrapperSettings settings;
   std::string arch = "i686";
   std::string cxx;        // the compiler given by --cxx; empty when none is
+  bool compile = false;   // --compile: compile and link the wrapper rather than stamp it
   std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
   std::string output;
 };
