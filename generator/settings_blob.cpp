@@ -30,6 +30,13 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s, const std::string
   return entries;
 }
 
+// A compiled wrapper's section holds the array padded to the array's alignment, which the part
+// sets (wrapper_part_definitions); padded alike, the blob is the section's whole contents either
+// way.
+size_t settings_size_for(size_t size) {
+  return (size + settings_alignment - 1) / settings_alignment * settings_alignment;
+}
+
 }  // namespace
 
 std::string settings_blob(const WrapperSettings& s, const std::string& script) {
@@ -43,6 +50,8 @@ std::string settings_blob(const WrapperSettings& s, const std::string& script) {
     data += entries[i];
     if (i != carried_script_pieces) data += '\0';
   }
+  data.resize(settings_size_for(carried_settings_head_size + data.size()) -
+              carried_settings_head_size);
   append_u32(&head, carried_settings_head_size + data.size());
   append_u32(&head, carried_entry_count);
   return head + table + data;

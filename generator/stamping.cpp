@@ -13,12 +13,9 @@ constexpr char wrapper_marker[] = "%%%MAGIC EXE variable%%%";
 std::string template_problem(const std::string& template_image) {
   std::string problem = pe_image_problem(template_image);
   if (!problem.empty()) return problem;
+  // One that carries settings already, a wrapper, the stamping refuses by its section.
   if (template_image.find(wrapper_marker) == std::string::npos) {
     return "it is no wrapper template: it lacks the wrappers' marker";
-  }
-  std::string settings;
-  if (read_pe_section(template_image, settings_section_name, &settings)) {
-    return "it is a wrapper with settings of its own, not a template";
   }
   return "";
 }

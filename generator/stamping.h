@@ -8,13 +8,14 @@
 #include <string>
 
 // An empty string when template_image is a wrapper template that make-wrapper can stamp (a PE
-// image of i686 or x86_64 that carries the wrappers' marker and no settings yet), otherwise what
-// is wrong with it, as a phrase.
+// image of i686 or x86_64 that carries the wrappers' marker), otherwise what is wrong with it, as
+// a phrase.
 std::string template_problem(const std::string& template_image);
 
 // The wrapper that template_image stamped with blob (settings_blob) makes, started as subsystem
 // (console_subsystem or windows_subsystem), with time_stamp in its header. Empty, with *problem
-// saying what is wrong with the template, when template_problem refuses it or blob does not fit.
+// saying what is wrong, when template_problem refuses the template, it carries settings already,
+// or blob does not fit.
 std::string stamped_wrapper(const std::string& template_image, const std::string& blob,
                             const std::string& subsystem, uint32_t time_stamp,
                             std::string* problem);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "generator/settings_blob.h"
+
 std::string cpp_string_literal(const std::string& text) {
   std::string literal = "\"";
   for (unsigned char c : text) {
@@ -59,10 +61,10 @@ namespace {
 constexpr size_t literal_line_limit = 64;
 
 // blob as adjacent literals, a line of the source for each text line and each NUL-ended value,
-// without blob's last byte, the NUL that the compiler puts after the last literal.
+// without the NULs at its end, which the array's size gives.
 std::string blob_literal_lines(const std::string& blob) {
   std::string lines;
-  size_t end = blob.size() - 1;
+  size_t end = blob.find_last_not_of('\0') + 1;
   size_t at = 0;
   while (at < end) {
     size_t next = at;
@@ -82,8 +84,9 @@ std::string wrapper_part_definitions(const std::string& blob) {
   return "// This wrapper's settings and script, the bytes that make-wrapper stamps into a prebuilt\n"
          "// wrapper, as an array in the section where a stamped wrapper carries them. Data only.\n"
          "extern const unsigned char qn_settings[] __asm__(\"qn_settings\");\n"
-         "[[gnu::section(\".qnset\")]] const unsigned char qn_settings[] =" +
-         blob_literal_lines(blob) +
+         "[[gnu::section(\".qnset\")]] alignas(" +
+         std::to_string(settings_alignment) + ") const unsigned char qn_settings[" +
+         std::to_string(blob.size()) + "] =" + blob_literal_lines(blob) +
          ";\n"
          "// The host's stand-in has no section table to find them by their size.\n"
          "extern const unsigned long qn_settings_size __asm__(\"qn_settings_size\");\n"

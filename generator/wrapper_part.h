@@ -9,7 +9,8 @@
 std::vector<unsigned char> script_piece_lengths(const std::string& script);
 
 // The definitions of one wrapper's own part: its settings, blob (settings_blob), as the array
-// that a compiled wrapper carries in its settings section. Data only: no include, no code.
+// that a compiled wrapper carries in its settings section, aligned to settings_alignment. Data
+// only: no include, no code.
 std::string wrapper_part_definitions(const std::string& blob);
 
 // The wrapper's one source file, relative to the wrapper's directory: .libs/qn-NAME.cpp.

@@ -36,13 +36,14 @@ TEST(CppStringLiteral, EscapesWhatTheCompilerWouldReadOtherwise) {
 }
 
 TEST(WrapperPart, DefinesTheSettingsArrayInTheirSectionAsDataOnly) {
-  // A NUL inside and one at the end, as every blob ends; a line feed; a byte the compiler would
-  // read as the start of an escape.
-  std::string blob("QN\0a\nb\\c\0", 9);
+  // A NUL inside; a line feed; a byte the compiler would read as the start of an escape; the
+  // padding's NULs at the end, which the array's size gives.
+  std::string blob("QN\0a\nb\\c", 8);
+  blob.resize(32, '\0');
   std::string part = wrapper_part_definitions(blob);
   const char* const expected[] = {
       "extern const unsigned char qn_settings[] __asm__(\"qn_settings\");\n"
-      "[[gnu::section(\".qnset\")]] const unsigned char qn_settings[] =\n"
+      "[[gnu::section(\".qnset\")]] alignas(32) const unsigned char qn_settings[32] =\n"
       "    \"QN\\000\"\n"
       "    \"a\\n\"\n"
       "    \"b\\\\c\";\n",
