@@ -88,7 +88,7 @@ Outcome stamped_job(const ArchSpec& arch, const std::string& blob, const std::st
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
                    " bytes, more than the " + std::to_string(section_size_limit) +
-                   " a stamped wrapper carries");
+                   " a stamped wrapper carries; --compile makes it with the compiler");
   }
   uint32_t time_stamp = 0;
   std::string epoch = compile_environment().source_date_epoch;
