@@ -21,7 +21,7 @@ example() {
     state == 1 && /^```/ { state = 2; next }
     state == 2 && /^```$/ { exit }
     state == 2 { print }' "$readme")
-  [ -n "$text" ] || { fail "the README has no example '$1'"; return 1; }
+  [ -n "$text" ] || { fail "the README has no example '$1'" >&2; return 1; }
   printf '%s\n' "$text"
 }
 
