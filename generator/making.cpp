@@ -56,14 +56,45 @@ void clean_up() {
   }
 }
 
+// The compiler or linker that runs now, 0 when none does: the leader of a process group of its
+// own, so that whatever it starts in turn ends with it.
+volatile sig_atomic_t running_child = 0;
+
+// A child cut off with the run would go on writing its output after the clean-up: it is ended,
+// and waited for, first.
+void end_running_child(int signal_number) {
+  pid_t child = running_child;
+  if (child <= 0) return;
+  kill(-child, signal_number);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  running_child = 0;
+}
+
 void clean_up_and_end(int signal_number) {
+  end_running_child(signal_number);
   clean_up();
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
+constexpr int cut_off_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
 void clean_up_when_cut_off() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, clean_up_and_end);
+  for (int signal_number : cut_off_signals) signal(signal_number, clean_up_and_end);
+}
+
+// Keeps the signals that cut a run off waiting, for what must not be cut in two; *previous
+// receives the mask to give back.
+void hold_cut_off_signals(sigset_t* previous) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal_number : cut_off_signals) sigaddset(&held, signal_number);
+  sigprocmask(SIG_BLOCK, &held, previous);
+}
+
+void release_cut_off_signals(const sigset_t& previous) {
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 bool write_new_file(const std::string& path, const std::string& text) {
@@ -116,16 +147,30 @@ int run(const std::vector<std::string>& command) {
     if (!is_dropped(*entry)) envp.push_back(*entry);
   }
   envp.push_back(nullptr);
+  // The child is known to the signal handler from its first moment: it starts with the signals
+  // held, as they are in the run until it is recorded, and gets the run's own mask back.
+  sigset_t previous;
+  hold_cut_off_signals(&previous);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &previous);
   pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data());
+  int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  if (error == 0) running_child = child;
+  release_cut_off_signals(previous);
   if (error != 0) {
     fprintf(stderr, "make-wrapper: cannot start %s: %s\n", argv[0], strerror(error));
     return -1;
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  int waited = 0;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
   }
+  running_child = 0;
+  if (waited < 0) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -135,17 +180,70 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
-// Moves source and wrapper into place as one: a run at once with this one, for the same
-// directory, moves its pair before or after, never between.
-bool move_into_place(const std::string& libs_dir, const std::string& partial_source,
-                     const std::string& source, const std::string& partial_output,
-                     const std::string& output) {
+bool read_file(const std::string& path, std::string* text) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text->append(buffer, static_cast<size_t>(got));
+  }
+  int error = errno;
+  close(fd);
+  errno = error;
+  return got == 0;
+}
+
+// A copy of the source in place now, at kept, to put back when the wrapper cannot follow the
+// new source; false with errno set when there is one and it cannot be copied. *copied says
+// whether there was one.
+bool keep_previous_source(const std::string& source, const std::string& kept, bool* copied) {
+  std::string text;
+  *copied = false;
+  if (!read_file(source, &text)) return errno == ENOENT;
+  *copied = write_new_file(kept, text);
+  return *copied;
+}
+
+// Moves source and wrapper into place together or not at all: when the wrapper cannot follow
+// the source, the previous source goes back. A run at once with this one, for the same
+// directory, moves its pair before or after, never between, and the signals that cut a run off
+// wait until the pair has moved. An empty string, or why the pair did not move.
+std::string move_into_place(const std::string& libs_dir, const std::string& partial_source,
+                            const std::string& source, const std::string& partial_output,
+                            const std::string& output) {
+  sigset_t previous;
+  hold_cut_off_signals(&previous);
   int lock = open(libs_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock >= 0) flock(lock, LOCK_EX);
-  bool moved = rename(partial_source.c_str(), source.c_str()) == 0 &&
-               rename(partial_output.c_str(), output.c_str()) == 0;
+  std::string kept = name_of_this_run(libs_dir, file_name_of(source));
+  bool copied = false;
+  std::string problem;
+  if (!keep_previous_source(source, kept, &copied)) {
+    problem = "cannot keep a copy of " + source + " while the new one moves in: " + strerror(errno);
+  } else if (rename(partial_source.c_str(), source.c_str()) != 0) {
+    problem = "cannot move the wrapper's source into place as " + source + ": " + strerror(errno);
+  } else if (rename(partial_output.c_str(), output.c_str()) != 0) {
+    problem = "cannot move the wrapper into place as " + output + ": " + strerror(errno);
+    bool put_back =
+        copied ? rename(kept.c_str(), source.c_str()) == 0 : unlink(source.c_str()) == 0;
+    if (put_back) {
+      copied = false;
+    } else {
+      problem += "; " + source + " is the new one, and the wrapper the previous one";
+    }
+  }
+  if (copied) unlink(kept.c_str());
+  forget(cleanup_files, kept);
+  if (problem.empty()) {
+    forget(cleanup_files, partial_source);
+    forget(cleanup_files, partial_output);
+  }
   if (lock >= 0) close(lock);
-  return moved;
+  release_cut_off_signals(previous);
+  return problem;
 }
 
 }  // namespace
@@ -234,14 +332,12 @@ int make_wrapper_files(const WrapperJob& job) {
                           (status > 0 ? " with status " + std::to_string(status) : "") + ": " +
                           joined(command));
   }
-  if (!move_into_place(libs_dir, partial_source, job.source, partial_output, job.output)) {
-    int error = errno;
+  if (std::string problem =
+          move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);
+      !problem.empty()) {
     clean_up();
-    return report_failure("cannot move the wrapper into place as " + job.output + ": " +
-                          strerror(error));
+    return report_failure(problem);
   }
-  forget(cleanup_files, partial_source);
-  forget(cleanup_files, partial_output);
   forget(cleanup_dirs, libs_dir);
   clean_up();
   return 0;
