@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -12,15 +13,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 extern char** environ;
 
 namespace {
 
-// A name that no other run on this machine uses at the same time.
+// The longest file name, in bytes, that the file systems make-wrapper writes to take.
+constexpr size_t longest_file_name = NAME_MAX;
+
+// A name that no other run on this machine uses at the same time, which fits wherever name
+// does: name is cut, at the start of a character, to leave room for what marks the run.
 std::string name_of_this_run(const std::string& dir, const std::string& name) {
   static int count = 0;
-  return dir + "/." + name + "." + std::to_string(getpid()) + "-" + std::to_string(++count) +
-         ".partial";
+  std::string mark = "." + std::to_string(getpid()) + "-" + std::to_string(++count) + ".partial";
+  size_t kept = std::min(name.size(), longest_file_name - 1 - mark.size());
+  while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
+  return dir + "/." + name.substr(0, kept) + mark;
 }
 
 // The files a run has made and not yet moved into place, removed again when the run is cut off;
@@ -180,9 +189,17 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
-bool read_file(const std::string& path, std::string* text) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Reads a regular file whole; false with errno set otherwise. A FIFO put in the file's place
+// does not hold the run, which waits on it with its signals held.
+bool read_regular_file(const std::string& path, std::string* text) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return false;
+  }
   char buffer[65536];
   ssize_t got = 0;
   while ((got = read(fd, buffer, sizeof buffer)) != 0) {
@@ -202,7 +219,7 @@ bool read_file(const std::string& path, std::string* text) {
 bool keep_previous_source(const std::string& source, const std::string& kept, bool* copied) {
   std::string text;
   *copied = false;
-  if (!read_file(source, &text)) return errno == ENOENT;
+  if (!read_regular_file(source, &text)) return errno == ENOENT;
   *copied = write_new_file(kept, text);
   return *copied;
 }
@@ -290,7 +307,30 @@ int write_file_in_place(const std::string& path, const std::string& text) {
   return 0;
 }
 
+namespace {
+
+// What stands at path, the what of the job, that the job must not replace: a device, a FIFO,
+// a socket or a directory is no earlier wrapper or source. A symbolic link is replaced itself,
+// never written through. An empty string when there is nothing of that kind.
+std::string not_to_be_replaced(const std::string& what, const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) {
+    return "";
+  }
+  return "the " + what + " " + path +
+         " is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and "
+         "its source: remove it, or make the wrapper elsewhere";
+}
+
+}  // namespace
+
 int make_wrapper_files(const WrapperJob& job) {
+  for (const auto& [what, path] : {std::pair<std::string, std::string>{"output", job.output},
+                                   {"wrapper's source", job.source}}) {
+    if (std::string problem = not_to_be_replaced(what, path); !problem.empty()) {
+      return report_failure(problem);
+    }
+  }
   clean_up_when_cut_off();
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
@@ -311,6 +351,13 @@ int make_wrapper_files(const WrapperJob& job) {
                           strerror(error));
   }
   remember(cleanup_dirs, work);
+  if (size_t length = file_name_of(job.source).size(); length > longest_file_name) {
+    clean_up();
+    return report_failure("the wrapper's source " + job.source + " would have a name of " +
+                          std::to_string(length) + " bytes, more than the " +
+                          std::to_string(longest_file_name) +
+                          " a file system takes: give a shorter --program-name");
+  }
   std::string part = work + "/" + file_name_of(job.source);
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
@@ -318,7 +365,8 @@ int make_wrapper_files(const WrapperJob& job) {
   if (!write_new_file(part, job.part_text) || !write_new_file(partial_source, job.source_text)) {
     int error = errno;
     clean_up();
-    return report_failure("cannot write the wrapper's source: " + std::string(strerror(error)));
+    return report_failure("cannot write the wrapper's source " + job.source + ": " +
+                          std::string(strerror(error)));
   }
 
   std::vector<std::string> command = job.compile_head;

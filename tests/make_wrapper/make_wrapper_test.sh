@@ -51,7 +51,14 @@ status=$?
 out=$work/out
 mkdir -p "$out/taken.exe"
 make_program "$out" x.exe
+make_program "$out" shouty.EXE
 touch "$work/plain-file"
+# Outputs and sources that are no regular file: a FIFO, a socket, a device when this run may
+# make one, and a directory.
+mkfifo "$out/fifo.exe" "$out/.libs/qn-piped.cpp"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$out/socket.exe"
+mknod "$out/device.exe" c 1 3 2>/dev/null || mkfifo "$out/device.exe"
+mkdir "$out/.libs/qn-folder.cpp"
 while IFS='|' read -r problem expected mentions args; do
   before=$(snapshot "$out")
   # shellcheck disable=SC2086
@@ -89,7 +96,41 @@ a surrogate|2|--deplib is not valid UTF-8: a surrogate: 0xED 0xA0 0x80 at byte 4
 beyond U+10FFFF|2|--target-program is not valid UTF-8: a code point beyond U+10FFFF: 0xF4 0x90 0x80 0x80 at byte 1 is U+110000|--program-name x --target-program $'\xf4\x90\x80\x80.exe' --lib-dir /b/.libs --output $out/x.exe
 an output in invalid UTF-8|2|--output is not valid UTF-8: a byte that never stands in UTF-8: 0xFF|--program-name x --lib-dir /b/.libs --output $'$out/\xff.exe'
 an unknown subsystem|2|--subsystem must be console or windows: 'gui'|--program-name x --lib-dir /b/.libs --output $out/x.exe --subsystem gui
+output is a FIFO|1|the output $out/fifo.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/fifo.exe
+output is a socket|1|the output $out/socket.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/socket.exe
+output is a device (or a FIFO, where no device can be made)|1|the output $out/device.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/device.exe
+output is the program|2|--output must not name a file in .libs, where the programs and the wrappers' sources are: '$out/.libs/x.exe'|--program-name x --lib-dir /b/.libs --output $out/.libs/x.exe
+output is another file in .libs|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output $out/.libs/../.libs/other.exe
+source is a FIFO|1|the wrapper's source $out/.libs/qn-piped.cpp is not a regular file|--program-name piped --target-program x.exe --lib-dir /b/.libs --output $out/piped.exe
+source is a directory|1|the wrapper's source $out/.libs/qn-folder.cpp is not a regular file|--program-name folder --target-program x.exe --lib-dir /b/.libs --output $out/folder.exe
+target without .exe|2|--target-program must end in .exe, which the wrapper gives the file it starts: give 'x.exe' for 'x'|--program-name x --target-program x --lib-dir /b/.libs --output $out/x.exe
+target in upper case|2|--target-program must end in .exe, which the wrapper gives the file it starts: give 'shouty.exe' for 'shouty.EXE'|--program-name x --target-program shouty.EXE --lib-dir /b/.libs --output $out/x.exe
+a device's name|2|--program-name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'con'|--program-name con --lib-dir /b/.libs --output $out/x.exe
+a device's name with an extension|2|--target-program is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'Lpt9.x.exe'|--program-name x --target-program Lpt9.x.exe --lib-dir /b/.libs --output $out/x.exe
+an output with a device's name|2|--output's file name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'NUL.exe'|--program-name x --lib-dir /b/.libs --output $out/NUL.exe
+an output with a star|2|--output's file name must not hold '*', which no Windows file name holds: 'a*b.exe'|--program-name x --lib-dir /b/.libs --output '$out/a*b.exe'
+an output with a colon|2|--output's file name must not hold " * : < > ? \||--program-name x --lib-dir /b/.libs --output '$out/c:x.exe'
+an output with a control byte|2|--output's file name must not hold a control character|--program-name x --lib-dir /b/.libs --output $'$out/a\tb.exe'
+an output ending in a dot|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe.'|--program-name x --lib-dir /b/.libs --output $out/x.exe.
+an output ending in a blank|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe '|--program-name x --lib-dir /b/.libs --output '$out/x.exe '
+version in invalid UTF-8|2|--quarnel-version is not valid UTF-8|--program-name x --lib-dir /b/.libs --quarnel-version $'2.\xff' --output $out/x.exe
+name given twice|2|--program-name is given twice ('x', then 'y')|--program-name x --program-name y --lib-dir /b/.libs --output $out/x.exe
+output given twice|2|--output is given twice|--program-name x --lib-dir /b/.libs --output $out/x.exe --output=$out/y.exe
+no argument|2|usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]|
 CASES
+
+# -h is --help.
+"$make_wrapper" -h >"$work/stdout" 2>"$work/stderr"
+status=$?
+[ "$status" = 0 ] && grep -q -- '^usage: make-wrapper' "$work/stdout" || fail "-h: status $status: $(cat "$work/stderr")"
+
+# An output that is a symbolic link is replaced by the wrapper; what it points to stays.
+echo 'not to be touched' >"$out/pointed-to"
+ln -s pointed-to "$out/link.exe"
+"$make_wrapper" $stand_in --program-name x --lib-dir "$out/.libs" --output "$out/link.exe" 2>"$work/stderr" ||
+  fail "[a link as the output] $(cat "$work/stderr")"
+[ -f "$out/link.exe" ] && [ ! -L "$out/link.exe" ] || fail "[a link as the output] the link stays"
+[ "$(cat "$out/pointed-to")" = 'not to be touched' ] || fail "[a link as the output] written through"
 
 # What may be wrong without stopping the build: a warning that names it, and the wrapper made.
 long_dir=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
