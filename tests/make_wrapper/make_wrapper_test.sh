@@ -109,7 +109,7 @@ a device's name|2|--program-name is a name no Windows file may have (CON, PRN, A
 a device's name with an extension|2|--target-program is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'Lpt9.x.exe'|--program-name x --target-program Lpt9.x.exe --lib-dir /b/.libs --output $out/x.exe
 an output with a device's name|2|--output's file name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'NUL.exe'|--program-name x --lib-dir /b/.libs --output $out/NUL.exe
 an output with a star|2|--output's file name must not hold '*', which no Windows file name holds: 'a*b.exe'|--program-name x --lib-dir /b/.libs --output '$out/a*b.exe'
-an output with a colon|2|--output's file name must not hold " * : < > ? \||--program-name x --lib-dir /b/.libs --output '$out/c:x.exe'
+an output with a colon|2|--output's file name must not hold ':'|--program-name x --lib-dir /b/.libs --output '$out/c:x.exe'
 an output with a control byte|2|--output's file name must not hold a control character|--program-name x --lib-dir /b/.libs --output $'$out/a\tb.exe'
 an output ending in a dot|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe.'|--program-name x --lib-dir /b/.libs --output $out/x.exe.
 an output ending in a blank|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe '|--program-name x --lib-dir /b/.libs --output '$out/x.exe '
