@@ -13,6 +13,9 @@ set(QN_WRAPPER_WINDOWS_CXXFLAGS -D__USE_MINGW_ANSI_STDIO=0)
 set(QN_WRAPPER_LDFLAGS -s -Wl,--gc-sections -Wl,--require-defined=qn_exe_marker)
 # Nothing but the system's own runtime: no compiler runtime DLLs beside the wrapper.
 set(QN_WRAPPER_WINDOWS_LDFLAGS -static)
+# The linker puts the time of the link in the header unless told not to; make-wrapper tells it
+# so unless SOURCE_DATE_EPOCH is set, which the linker then takes for that time.
+set(QN_WRAPPER_WINDOWS_UNDATED_LDFLAGS -Wl,--no-insert-timestamp)
 
 # The common code of i686 only: no unwind tables, which nothing in a wrapper without exceptions
 # reads and which would be an eighth of its size. 64-bit Windows unwinds through every function
@@ -23,8 +26,10 @@ set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-
 # resource compiler, and what its compiler puts in front of a C name in the object's symbols.
 # posix-test-stand-in is no wrapper for this machine: the host stand-in mimics Windows (";"
 # between directories, ".exe" names), so that the project's own tests and benchmarks can run the
-# wrapper's code without Wine. It is never offered to users or installed.
-set(QN_WRAPPER_ARCHES i686 x86_64 posix-test-stand-in)
+# wrapper's code without Wine. Only the project's test build of make-wrapper takes it; it is never
+# offered to users or installed.
+set(QN_WRAPPER_ARCHES i686 x86_64)
+set(QN_WRAPPER_TEST_ARCHES posix-test-stand-in)
 set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres _)
 set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres "")
 set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "" "")

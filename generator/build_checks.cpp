@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "generator/search_lists.h"
 #include "generator/utf8.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/wrapper_source.h"
+#include "generator/wrapper_settings.h"
 
 // The longest path that the system's narrow calls are sure to reach, without its terminator, in
 // characters (UTF-16 code units).

@@ -145,9 +145,9 @@ bool is_dropped(const char* entry) {
   return false;
 }
 
-// Runs command and waits for it; its exit status, or -1 when it could not be started or did not
-// end normally.
-int run(const std::vector<std::string>& command) {
+// Runs command and waits for it; its exit status, or -1 when it could not be started, with
+// *problem saying so, or did not end normally.
+int run(const std::vector<std::string>& command, std::string* problem) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -171,7 +171,7 @@ int run(const std::vector<std::string>& command) {
   if (error == 0) running_child = child;
   release_cut_off_signals(previous);
   if (error != 0) {
-    fprintf(stderr, "make-wrapper: cannot start %s: %s\n", argv[0], strerror(error));
+    *problem = "cannot start " + command[0] + ": " + strerror(error) + "\n";
     return -1;
   }
   int status = 0;
@@ -265,11 +265,6 @@ std::string move_into_place(const std::string& libs_dir, const std::string& part
 
 }  // namespace
 
-int report_failure(const std::string& message) {
-  fprintf(stderr, "make-wrapper: %s\n", message.c_str());
-  return 1;
-}
-
 std::string directory_of(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -278,33 +273,16 @@ std::string directory_of(const std::string& path) {
 
 std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-std::vector<std::string> words_of_variable(const char* name) {
-  std::vector<std::string> words;
-  const char* value = getenv(name);
-  if (value == nullptr) return words;
-  std::string word;
-  for (const char* at = value;; ++at) {
-    if (*at == '\0' || *at == ' ' || *at == '\t' || *at == '\n') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-      if (*at == '\0') break;
-    } else {
-      word += *at;
-    }
-  }
-  return words;
-}
-
-int write_file_in_place(const std::string& path, const std::string& text) {
+std::string write_file_in_place(const std::string& path, const std::string& text) {
   clean_up_when_cut_off();
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
   if (!write_new_file(partial, text) || rename(partial.c_str(), path.c_str()) != 0) {
     int error = errno;
     clean_up();
-    return report_failure("cannot write " + path + ": " + strerror(error));
+    return "cannot write " + path + ": " + strerror(error);
   }
   forget(cleanup_files, partial);
-  return 0;
+  return "";
 }
 
 namespace {
@@ -324,11 +302,11 @@ std::string not_to_be_replaced(const std::string& what, const std::string& path)
 
 }  // namespace
 
-int make_wrapper_files(const WrapperJob& job) {
+std::string make_wrapper_files(const WrapperJob& job) {
   for (const auto& [what, path] : {std::pair<std::string, std::string>{"output", job.output},
                                    {"wrapper's source", job.source}}) {
     if (std::string problem = not_to_be_replaced(what, path); !problem.empty()) {
-      return report_failure(problem);
+      return problem;
     }
   }
   clean_up_when_cut_off();
@@ -337,7 +315,7 @@ int make_wrapper_files(const WrapperJob& job) {
   if (mkdir(libs_dir.c_str(), 0777) == 0) {
     remember(cleanup_dirs, libs_dir);
   } else if (errno != EEXIST) {
-    return report_failure("cannot create " + libs_dir + ": " + strerror(errno));
+    return "cannot create " + libs_dir + ": " + strerror(errno);
   }
 
   // The part is compiled from a directory of its own: its name goes into no wrapper.
@@ -347,16 +325,14 @@ int make_wrapper_files(const WrapperJob& job) {
   if (mkdtemp(work.data()) == nullptr) {
     int error = errno;
     clean_up();
-    return report_failure("cannot make a directory in " + directory_of(work) + ": " +
-                          strerror(error));
+    return "cannot make a directory in " + directory_of(work) + ": " + strerror(error);
   }
   remember(cleanup_dirs, work);
   if (size_t length = file_name_of(job.source).size(); length > longest_file_name) {
     clean_up();
-    return report_failure("the wrapper's source " + job.source + " would have a name of " +
-                          std::to_string(length) + " bytes, more than the " +
-                          std::to_string(longest_file_name) +
-                          " a file system takes: give a shorter --program-name");
+    return "the wrapper's source " + job.source + " would have a name of " +
+           std::to_string(length) + " bytes, more than the " + std::to_string(longest_file_name) +
+           " a file system takes: give a shorter --program-name";
   }
   std::string part = work + "/" + file_name_of(job.source);
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
@@ -365,28 +341,27 @@ int make_wrapper_files(const WrapperJob& job) {
   if (!write_new_file(part, job.part_text) || !write_new_file(partial_source, job.source_text)) {
     int error = errno;
     clean_up();
-    return report_failure("cannot write the wrapper's source " + job.source + ": " +
-                          std::string(strerror(error)));
+    return "cannot write the wrapper's source " + job.source + ": " + strerror(error);
   }
 
   std::vector<std::string> command = job.compile_head;
   command.push_back(part);
   command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
   command.insert(command.end(), {"-o", partial_output});
-  int status = run(command);
+  std::string start_problem;
+  int status = run(command, &start_problem);
   if (status != 0) {
     clean_up();
-    return report_failure("compiling the wrapper " + job.output + " failed" +
-                          (status > 0 ? " with status " + std::to_string(status) : "") + ": " +
-                          joined(command));
+    return start_problem + "compiling the wrapper " + job.output + " failed" +
+           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command);
   }
   if (std::string problem =
           move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);
       !problem.empty()) {
     clean_up();
-    return report_failure(problem);
+    return problem;
   }
   forget(cleanup_dirs, libs_dir);
   clean_up();
-  return 0;
+  return "";
 }

@@ -8,7 +8,7 @@
 
 struct WrapperJob {
   std::string output;       // the wrapper to make
-  std::string source;       // its one source file, .libs/qn-NAME.cpp beside output
+  std::string source;       // its one source file, wrapper_source_path beside output
   std::string source_text;  // that file's text: the common code, then the wrapper's own part
   std::string part_text;    // what is compiled: the wrapper's own part alone
   // The compiler with everything that goes before the part's file, and everything that goes
@@ -17,21 +17,14 @@ struct WrapperJob {
   std::vector<std::string> compile_tail;
 };
 
-// Makes the job's wrapper and its source, or says what failed; 0, or 1 after a message.
-int make_wrapper_files(const WrapperJob& job);
+// Makes the job's wrapper and its source; an empty string, or what failed, a line each.
+std::string make_wrapper_files(const WrapperJob& job);
 
-// Writes text to path through a file of its own beside it; 0, or 1 after a message.
-int write_file_in_place(const std::string& path, const std::string& text);
-
-// Says "make-wrapper: message" on standard error; 1, the status of a failed run.
-int report_failure(const std::string& message);
+// Writes text to path through a file of its own beside it; an empty string, or what failed.
+std::string write_file_in_place(const std::string& path, const std::string& text);
 
 // The directory part of path: "." when it has none, "/" for a file in the root.
 std::string directory_of(const std::string& path);
 
 // The last component of path.
 std::string file_name_of(const std::string& path);
-
-// The words of a command or flags variable, split at blanks as make splits them; none when the
-// variable is unset.
-std::vector<std::string> words_of_variable(const char* name);

@@ -21,9 +21,6 @@ bool takes_value(const std::string& name) {
 Action flag_action(const std::string& name) {
   if (name == "--help") return Action::help;
   if (name == "--version") return Action::version;
-  // Writes only the script, for the tests that run it by itself; not offered to users, who get
-  // a wrapper's script from the wrapper's own --qn-dump-script.
-  if (name == "--internal-script-only") return Action::script_only;
   return Action::make;
 }
 
@@ -80,8 +77,7 @@ std::string parse_command_line(const std::vector<std::string>& args, Request* re
     if (Action action = flag_action(name); action != Action::make) {
       if (value_attached) return name + " takes no value: '" + arg + "'";
       request->action = action;
-      if (action != Action::script_only) return "";
-      continue;
+      return "";
     }
     if (!takes_value(name)) {
       if (!arg.starts_with("-"))

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "generator/wrapper_source.h"
+#include "generator/wrapper_settings.h"
 
 enum class Action {
   make,         // make the wrapper
   help,         // --help
   version,      // --version
-  script_only,  // write only the script the wrapper would carry; for the project's own tests
+  script_only,  // write only the script the wrapper would carry: the test build's switch
 };
 
 struct Request {

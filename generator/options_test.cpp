@@ -75,7 +75,6 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
       {{"--help"}, Action::help},
       {{"--version"}, Action::version},
       {{"--program-name", "x", "--help", "--no-such-option"}, Action::help},
-      {with_required({"--internal-script-only"}), Action::script_only},
   };
   for (const Case& c : cases) {
     Request request;
@@ -95,6 +94,9 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {"no library directory", {"--program-name", "x", "--output", "x"}, "--lib-dir is required"},
       {"no output", {"--program-name", "x", "--lib-dir", "/b"}, "--output is required"},
       {"an unknown option", with_required({"--frobnicate=3"}), "unknown option '--frobnicate=3'"},
+      // Only the project's test build reads its own switches.
+      {"a switch of the test build", with_required({"--internal-script-only"}),
+       "unknown option '--internal-script-only'"},
       {"a bare argument", with_required({"stray"}), "unexpected argument 'stray'"},
       {"a missing value", with_required({"--exe-dir"}), "--exe-dir needs a value"},
       {"a value for --help", {"--help=yes"}, "--help takes no value"},

@@ -19,8 +19,8 @@ bool is_file(const std::string& path) {
 
 }  // namespace
 
-const ArchSpec* find_arch(const std::string& name) {
-  for (const ArchSpec& arch : arch_specs) {
+const ArchSpec* find_arch(const std::string& name, std::span<const ArchSpec> archs) {
+  for (const ArchSpec& arch : archs) {
     if (name == arch.name) return &arch;
   }
   return nullptr;
@@ -28,8 +28,7 @@ const ArchSpec* find_arch(const std::string& name) {
 
 std::string offered_arch_names() {
   std::string names;
-  for (const ArchSpec& arch : arch_specs) {
-    if (!arch.offered) continue;
+  for (const ArchSpec& arch : offered_archs) {
     names += names.empty() ? "" : " or ";
     names += arch.name;
   }
@@ -58,8 +57,8 @@ std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
 
 std::string carried_arch_names() {
   std::string names;
-  for (const ArchSpec& arch : arch_specs) {
-    if (!arch.offered || prebuilt_objects(arch).empty()) continue;
+  for (const ArchSpec& arch : offered_archs) {
+    if (prebuilt_objects(arch).empty()) continue;
     names += names.empty() ? "" : " ";
     names += arch.name;
   }

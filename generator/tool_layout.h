@@ -2,13 +2,14 @@
 // prebuilt beside the tool, and the texts it carries in itself.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "generator/tool_config.h"
 
-// The architecture named, or null when there is none of that name.
-const ArchSpec* find_arch(const std::string& name);
+// The architecture of archs named, or null when there is none of that name.
+const ArchSpec* find_arch(const std::string& name, std::span<const ArchSpec> archs);
 
 // The architectures offered to users, as a message lists them: "i686 or x86_64".
 std::string offered_arch_names();

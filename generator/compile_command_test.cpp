@@ -1,0 +1,91 @@
+#include "generator/compile_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+const ArchSpec i686 = {"i686", "i686-g++", "windows", "_"};
+const ArchSpec x86_64 = {"x86_64", "x86_64-g++", "windows", ""};
+const ArchSpec stand_in = {"posix-test-stand-in", "g++", "posix", ""};
+
+// Short flags, so that each case shows where each group lands.
+const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};
+
+TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
+  struct Case {
+    const char* what;
+    CompileInputs inputs;
+    CompileEnvironment environment;
+    Words head;
+    Words tail;
+  };
+  const Case cases[] = {
+      {"a console wrapper, nothing set",
+       {i686, "", "console", {"w.o", "m.o"}},
+       {},
+       {"i686-g++", "-Os", "-DWIN"},
+       {"w.o", "m.o", "-s", "-static", "-undated"}},
+      {"CXX, split at blanks, in place of the common code's compiler",
+       {i686, "", "console", {"w.o"}},
+       {"ccache  i686-cc\t-m32", "", "", ""},
+       {"ccache", "i686-cc", "-m32", "-Os", "-DWIN"},
+       {"w.o", "-s", "-static", "-undated"}},
+      {"--cxx over CXX",
+       {i686, "my-g++", "console", {"w.o"}},
+       {"other-g++", "", "", ""},
+       {"my-g++", "-Os", "-DWIN"},
+       {"w.o", "-s", "-static", "-undated"}},
+      {"CXXFLAGS after the wrapper's flags, LDFLAGS after everything",
+       {i686, "", "console", {"w.o"}},
+       {"", "-O0 -g", "-Wl,-Map,x", ""},
+       {"i686-g++", "-Os", "-DWIN", "-O0", "-g"},
+       {"w.o", "-s", "-static", "-undated", "-Wl,-Map,x"}},
+      {"SOURCE_DATE_EPOCH: the linker writes that time",
+       {i686, "", "console", {"w.o"}},
+       {"", "", "", "1700000000"},
+       {"i686-g++", "-Os", "-DWIN"},
+       {"w.o", "-s", "-static"}},
+      {"a GUI wrapper on i686: the entry point's C name has the prefix",
+       {i686, "", "windows", {"w.o"}},
+       {},
+       {"i686-g++", "-Os", "-DWIN"},
+       {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,_mainCRTStartup",
+        "-undated"}},
+      {"a GUI wrapper on x86_64",
+       {x86_64, "", "windows", {"w.o"}},
+       {"", "", "-L/x", "7"},
+       {"x86_64-g++", "-Os", "-DWIN"},
+       {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,mainCRTStartup", "-L/x"}},
+      {"the stand-in: no Windows flags, whatever the subsystem",
+       {stand_in, "", "windows", {"w.o"}},
+       {},
+       {"g++", "-Os"},
+       {"w.o", "-s"}},
+  };
+  for (const Case& c : cases) {
+    CompileCommand command = compile_command(c.inputs, flags, c.environment);
+    EXPECT_EQ(command.head, c.head) << c.what;
+    EXPECT_EQ(command.tail, c.tail) << c.what;
+  }
+}
+
+TEST(WordsOf, SplitsAtBlanksTabsAndLineFeedsAsMakeDoes) {
+  struct Case {
+    std::string value;
+    Words words;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {" \t\n", {}},
+      {"g++", {"g++"}},
+      {"  ccache\tg++ \n-m32  ", {"ccache", "g++", "-m32"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(words_of(c.value), c.words) << '"' << c.value << '"';
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "generator/tool.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "generator/build_checks.h"
+#include "generator/compile_command.h"
+#include "generator/making.h"
+#include "generator/program_subsystem.h"
+#include "generator/report.h"
+#include "generator/script_filling.h"
+#include "generator/tool_layout.h"
+#include "generator/wrapper_part.h"
+
+namespace {
+
+// The output's directory, made absolute with its links resolved, as the system will name it.
+std::string absolute_directory(const std::string& dir) {
+  char resolved[PATH_MAX];
+  return realpath(dir.c_str(), resolved) != nullptr ? resolved : dir;
+}
+
+// An empty string when the wrapper can be written to output, otherwise why not.
+std::string output_problem(const std::string& output) {
+  std::string dir = directory_of(output);
+  struct stat status;
+  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    return "the output directory " + dir + " does not exist";
+  }
+  if (stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    return "the output " + output + " is a directory";
+  }
+  if (access(dir.c_str(), W_OK) != 0) return "cannot write to the output directory " + dir;
+  return "";
+}
+
+std::string variable(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr ? value : "";
+}
+
+CompileEnvironment compile_environment() {
+  return {variable("CXX"), variable("CXXFLAGS"), variable("LDFLAGS"),
+          variable("SOURCE_DATE_EPOCH")};
+}
+
+WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::string& script,
+                   const std::vector<std::string>& objects, const std::string& subsystem) {
+  const WrapperSettings& s = request.settings;
+  WrapperJob job;
+  job.output = request.output;
+  job.source = directory_of(request.output) + "/" + wrapper_source_path(s.program_name);
+  job.part_text = part_preamble() + wrapper_part_definitions(s, script);
+  job.source_text = common_source(arch.runtime) + job.part_text;
+  CompileCommand command = compile_command({arch, request.cxx, subsystem, objects}, wrapper_flags,
+                                           compile_environment());
+  job.compile_head = command.head;
+  job.compile_tail = command.tail;
+  return job;
+}
+
+Outcome make(const Request& request, std::span<const ArchSpec> archs) {
+  const WrapperSettings& s = request.settings;
+  const ArchSpec* arch = find_arch(request.arch, archs);
+  if (arch == nullptr) {
+    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
+  }
+  std::string problem;
+  std::string script = fill_script_template(script_template(), s, &problem);
+  if (!problem.empty()) return failure(problem);
+  if (request.action == Action::script_only) {
+    return outcome_of(write_file_in_place(request.output, script));
+  }
+
+  std::vector<std::string> objects = prebuilt_objects(*arch);
+  if (objects.empty()) {
+    return failure("this installation carries no prebuilt code for --arch " + request.arch +
+                   " (in " + prebuilt_dir() + "/" + request.arch + "): its compiler, " +
+                   arch->compiler +
+                   ", was missing when make-wrapper was built; install it and build make-wrapper "
+                   "again");
+  }
+  if (std::string problem = output_problem(request.output); !problem.empty()) {
+    return failure(problem);
+  }
+  std::string dir = absolute_directory(directory_of(request.output));
+  std::string wrapper_path = dir + "/" + file_name_of(request.output);
+  std::string program_path = dir + "/.libs/" + s.target_program;
+  for (const std::string& warning : build_warnings(s, wrapper_path, program_path)) {
+    report_warning(warning);
+  }
+  // The program's own kind, when it is there to read; a console program's wrapper otherwise.
+  std::string subsystem = request.subsystem;
+  if (subsystem.empty()) subsystem = program_subsystem(program_path);
+  return outcome_of(make_wrapper_files(job_for(request, *arch, script, objects, subsystem)));
+}
+
+}  // namespace
+
+int run_request(const Request& request, std::span<const ArchSpec> archs) {
+  if (request.action == Action::help) {
+    fputs(usage_text(carried_arch_names()).c_str(), stdout);
+    return 0;
+  }
+  if (request.action == Action::version) {
+    printf("make-wrapper (quarnel-wrapper) %s\n", tool_version);
+    return 0;
+  }
+  return report(make(request, archs));
+}
+
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const ArchSpec> archs) {
+  Request request;
+  if (std::string problem = parse_command_line(args, &request); !problem.empty()) {
+    return report(usage_error(problem));
+  }
+  return run_request(request, archs);
+}

@@ -1,0 +1,25 @@
+// The C++ source of one wrapper's own part, which holds its build configuration and its script
+// as data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generator/wrapper_settings.h"
+
+// The lengths of the pieces the script is written in, in order: each line in pieces of at most
+// 79 bytes, its line feed in the last, and 0 for an empty line, which is one line feed alone.
+std::vector<unsigned char> script_piece_lengths(const std::string& script);
+
+// The definitions of one wrapper's own part: the file its messages name, its build configuration
+// and its script with the script's pieces. Data only: no include, no code.
+std::string wrapper_part_definitions(const WrapperSettings& settings, const std::string& script);
+
+// The wrapper's one source file, relative to the wrapper's directory: .libs/qn-NAME.cpp.
+std::string wrapper_source_path(const std::string& program_name);
+
+// The file every message of the wrapper names, as it is compiled beside .libs.
+std::string wrapper_source_name(const std::string& program_name);
+
+// A C++ string literal holding text byte for byte.
+std::string cpp_string_literal(const std::string& text);

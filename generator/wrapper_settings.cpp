@@ -1,0 +1,108 @@
+#include "generator/wrapper_settings.h"
+
+#include "generator/text_classes.h"
+#include "generator/utf8.h"
+
+namespace {
+
+// A file name of the build tree: ASCII letters, digits and . _ + -, and any character beyond
+// ASCII, whose UTF-8 the caller has checked.
+bool is_plain_name(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (!is_name_char(c) && !is_beyond_ascii(c)) return false;
+  }
+  return true;
+}
+
+// A directory of a search list: absolute, without control characters, and free of the list
+// separators of either form and of backslashes, each of which would split it in two in one of
+// the forms: a backslash is a separator in the Windows form, where the script's form has none.
+std::string directory_problem(const std::string& option, const std::string& dir) {
+  if (dir.empty() || dir[0] != '/')
+    return option + " must be an absolute POSIX path: '" + dir + "'";
+  if (has_control(dir)) return option + " holds a control character";
+  if (dir.find_first_of(":;") != std::string::npos) {
+    return option + " must not hold ':' or ';', which separate search-list entries: '" + dir + "'";
+  }
+  if (dir.find('\\') != std::string::npos) {
+    return option +
+           " must not hold a backslash, which the wrapper would take for a directory "
+           "separator and the script would not: '" +
+           dir + "'";
+  }
+  return "";
+}
+
+bool ends_with_exe(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  for (char& c : ending) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return ending == ".exe";
+}
+
+// The option and value of each setting that names something of the build tree, in the order in
+// which they are checked.
+std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSettings& s) {
+  std::vector<std::pair<std::string, std::string>> named = {
+      {"--program-name", s.program_name},
+      {"--target-program", s.target_program},
+      {"--lib-dir", s.lib_dir},
+  };
+  for (const std::string& dir : s.exe_dirs) named.emplace_back("--exe-dir", dir);
+  for (const std::string& deplib : s.deplibs) named.emplace_back("--deplib", deplib);
+  return named;
+}
+
+}  // namespace
+
+std::string utf8_option_problem(const std::string& option, const std::string& value) {
+  std::string problem = utf8_problem(value);
+  return problem.empty() ? "" : option + " is not valid UTF-8: " + problem;
+}
+
+std::string settings_problem(const WrapperSettings& s) {
+  for (const auto& [option, value] : named_settings(s)) {
+    if (std::string problem = utf8_option_problem(option, value); !problem.empty()) return problem;
+  }
+  if (!is_plain_name(s.program_name)) {
+    return "--program-name must be a non-empty file name of letters, digits and . _ + - (no "
+           "directory separators): '" +
+           s.program_name + "'";
+  }
+  // The wrapper adds ".exe" itself: a name that has it already would look for NAME.exe.exe.
+  if (ends_with_exe(s.program_name)) {
+    return "--program-name is the name without .exe: give '" +
+           s.program_name.substr(0, s.program_name.size() - 4) + "' rather than '" +
+           s.program_name + "'";
+  }
+  if (!is_plain_name(s.target_program)) {
+    return "--target-program must be a non-empty file name of letters, digits and . _ + - (no "
+           "directory separators): '" +
+           s.target_program + "'";
+  }
+  if (std::string problem = directory_problem("--lib-dir", s.lib_dir); !problem.empty()) {
+    return problem;
+  }
+  for (const std::string& dir : s.exe_dirs) {
+    if (std::string problem = directory_problem("--exe-dir", dir); !problem.empty()) return problem;
+  }
+  for (const std::string& deplib : s.deplibs) {
+    if (deplib.empty() || has_control(deplib)) {
+      return "--deplib must be a non-empty path without control characters";
+    }
+  }
+  bool drive_ok =
+      s.drive.size() == 2 && s.drive[1] == ':' &&
+      ((s.drive[0] >= 'A' && s.drive[0] <= 'Z') || (s.drive[0] >= 'a' && s.drive[0] <= 'z'));
+  if (!drive_ok) return "--drive must be a letter followed by ':': '" + s.drive + "'";
+  if (!is_plain_name(s.quarnel_version)) {
+    return "--quarnel-version must be letters, digits and . _ + -: '" + s.quarnel_version + "'";
+  }
+  // The script calls the stream editor by this path as it stands, unquoted.
+  bool sed_ok = s.sed.size() > 1 && s.sed[0] == '/';
+  for (char c : s.sed) sed_ok = sed_ok && (c == '/' || is_name_char(c));
+  if (!sed_ok)
+    return "--sed must be an absolute path of letters, digits and . _ + - /: '" + s.sed + "'";
+  return "";
+}
