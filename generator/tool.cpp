@@ -37,6 +37,15 @@ std::string output_problem(const std::string& output) {
   return "";
 }
 
+// A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
+// replace the very program it starts.
+std::string libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
+  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
+         "are: '" +
+         output + "'";
+}
+
 std::string variable(const char* name) {
   const char* value = getenv(name);
   return value != nullptr ? value : "";
@@ -82,6 +91,9 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
                    arch->compiler +
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
+  }
+  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
+    return usage_error(problem);
   }
   if (std::string problem = output_problem(request.output); !problem.empty()) {
     return failure(problem);

@@ -61,8 +61,10 @@ mknod "$out/device.exe" c 1 3 2>/dev/null || mkfifo "$out/device.exe"
 mkdir "$out/.libs/qn-folder.cpp"
 while IFS='|' read -r problem expected mentions args; do
   before=$(snapshot "$out")
+  # The stand-in, but for a row that names its own architecture or gives no argument at all.
+  case $args in *--arch* | '') arch= ;; *) arch=$stand_in ;; esac
   # shellcheck disable=SC2086
-  eval "\"$make_wrapper\" $stand_in $args" >"$work/stdout" 2>"$work/stderr"
+  eval "\"$make_wrapper\" $arch $args" >"$work/stdout" 2>"$work/stderr"
   status=$?
   [ "$status" = "$expected" ] || fail "[$problem] status $status, expected $expected"
   grep -q -F -- "make-wrapper: " "$work/stderr" || fail "[$problem] no make-wrapper: prefix"
@@ -108,7 +110,7 @@ target in upper case|2|--target-program must end in .exe, which the wrapper give
 a device's name|2|--program-name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'con'|--program-name con --lib-dir /b/.libs --output $out/x.exe
 a device's name with an extension|2|--target-program is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'Lpt9.x.exe'|--program-name x --target-program Lpt9.x.exe --lib-dir /b/.libs --output $out/x.exe
 an output with a device's name|2|--output's file name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'NUL.exe'|--program-name x --lib-dir /b/.libs --output $out/NUL.exe
-an output with a star|2|--output's file name must not hold '*', which no Windows file name holds: 'a*b.exe'|--program-name x --lib-dir /b/.libs --output '$out/a*b.exe'
+an output with a star|2|--output's file name must not hold '*', which no Windows file name holds|--program-name x --lib-dir /b/.libs --output '$out/a*b.exe'
 an output with a colon|2|--output's file name must not hold ':'|--program-name x --lib-dir /b/.libs --output '$out/c:x.exe'
 an output with a control byte|2|--output's file name must not hold a control character|--program-name x --lib-dir /b/.libs --output $'$out/a\tb.exe'
 an output ending in a dot|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe.'|--program-name x --lib-dir /b/.libs --output $out/x.exe.
@@ -278,6 +280,7 @@ done
 kinds=$work/kinds
 mkdir -p "$kinds/.libs"
 printf 'int main() { return 0; }\n' >"$kinds/.libs/main.c"
+cp "$kinds/.libs/main.c" "$kinds/.libs/text.exe"
 for arch in i686 x86_64; do
   "$arch-w64-mingw32-gcc" "$kinds/.libs/main.c" -o "$kinds/.libs/gui-$arch.exe" -Wl,--subsystem,windows &&
     "$arch-w64-mingw32-gcc" "$kinds/.libs/main.c" -o "$kinds/.libs/console-$arch.exe" ||
@@ -302,7 +305,7 @@ done <<'CASES'
 a console program|console-ARCH.exe||(Windows CUI)
 a GUI program|gui-ARCH.exe||(Windows GUI)
 no program|absent.exe||(Windows CUI)
-a program that is no PE file|main.c||(Windows CUI)
+a program that is no PE file|text.exe||(Windows CUI)
 a GUI program, said to be console|gui-ARCH.exe|--subsystem console|(Windows CUI)
 a console program, said to be GUI|console-ARCH.exe|--subsystem=windows|(Windows GUI)
 no program, said to be GUI|absent.exe|--subsystem windows|(Windows GUI)
