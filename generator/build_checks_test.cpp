@@ -35,4 +35,21 @@ TEST(BuildWarnings, MeasureAPathInCharactersAsWindowsDoes) {
   }
 }
 
+// PATH holds the lists and its terminator, so lists one character short of the limit still fit.
+TEST(BuildWarnings, SearchListsThatCanNeverFitInPath) {
+  WrapperSettings s;
+  s.program_name = "demo";
+  s.target_program = "demo.exe";
+  s.lib_dir = "/l";  // "Z:\\l;", 5 characters
+  for (size_t lists : {windows_variable_limit - 1, windows_variable_limit}) {
+    s.exe_dirs = {"/" + std::string(lists - 5 - 4, 'e')};  // "Z:\\", the name, ";"
+    bool warned = false;
+    for (const std::string& warning : build_warnings(s, "/demo.exe", "/x.exe")) {
+      warned = warned || warning.starts_with("the search lists are " + std::to_string(lists) +
+                                             " characters long");
+    }
+    EXPECT_EQ(warned, lists == windows_variable_limit) << lists;
+  }
+}
+
 }  // namespace

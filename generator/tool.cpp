@@ -104,6 +104,11 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
   for (const std::string& warning : build_warnings(s, wrapper_path, program_path)) {
     report_warning(warning);
   }
+  if (std::string(arch->runtime) == "windows") {
+    if (std::string warning = program_arch_warning(program_path, arch->name); !warning.empty()) {
+      report_warning(warning);
+    }
+  }
   // The program's own kind, when it is there to read; a console program's wrapper otherwise.
   std::string subsystem = request.subsystem;
   if (subsystem.empty()) subsystem = program_subsystem(program_path);

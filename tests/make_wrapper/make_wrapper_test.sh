@@ -141,6 +141,9 @@ suffix_wrapper=/present suffix_program=/.libs/present.exe
 long_wrapper=$((2 + ${#long_dir} + ${#suffix_wrapper}))
 long_program=$((2 + ${#long_dir} + ${#suffix_program}))
 mkdir -p "$long_dir/.libs" "$work/warn/.libs" "$work/warn/lib/.libs"
+# With the library list (Z:, the directory, ";"), one character too many for PATH: Z:\, the
+# name, ";".
+long_exe_dir=/$(printf 'a%.0s' $(seq $((32767 - (2 + ${#work} + 15 + 1) - 4))))
 touch "$work/warn/.libs/present.exe" "$long_dir/.libs/present.exe"
 while IFS='|' read -r problem mentions args; do
   rm -f "$work/warn/present" "$long_dir/present"
@@ -156,6 +159,7 @@ program missing|the program $work/warn/.libs/absent.exe does not exist|--program
 library directory missing|the library directory $work/warn/none/.libs (--lib-dir) does not exist|--program-name present --lib-dir $work/warn/none/.libs --output $work/warn/present
 long wrapper path|the wrapper's path is $long_wrapper characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
 long program path|the program's path is $long_program characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
+search lists longer than PATH may be|the search lists are 32767 characters long in their Windows form, and PATH holds at most 32766|--program-name present --lib-dir $work/warn/lib/.libs --exe-dir $long_exe_dir --output $work/warn/present
 CASES
 
 # A good wrapper for a program it has never seen, in a directory with blanks, Cyrillic and CJK:
@@ -309,6 +313,29 @@ a program that is no PE file|text.exe||(Windows CUI)
 a GUI program, said to be console|gui-ARCH.exe|--subsystem console|(Windows CUI)
 a console program, said to be GUI|console-ARCH.exe|--subsystem=windows|(Windows GUI)
 no program, said to be GUI|absent.exe|--subsystem windows|(Windows GUI)
+CASES
+
+# A program of the other architecture, or a .libs file that is no Windows program: a warning
+# that names the program and the wrapper, which is made all the same; none for a program of the
+# wrapper's own kind.
+while IFS='|' read -r arch program mentions; do
+  rm -f "$kinds/wrapper.exe"
+  "$make_wrapper" --arch "$arch" --program-name wrapped --target-program "$program" \
+    --lib-dir "$kinds/.libs" --output "$kinds/wrapper.exe" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 0 ] && [ -f "$kinds/wrapper.exe" ] || fail "[$arch, $program] not made: $(cat "$work/stderr")"
+  if [ -z "$mentions" ]; then
+    [ ! -s "$work/stderr" ] || fail "[$arch, $program] said: $(cat "$work/stderr")"
+  else
+    grep -q -F -x -- "make-wrapper: warning: the program $kinds/.libs/$mentions" "$work/stderr" ||
+      fail "[$arch, $program] warning: $(cat "$work/stderr")"
+  fi
+done <<CASES
+i686|console-x86_64.exe|console-x86_64.exe is a 64-bit Windows program (x86_64), and the wrapper a 32-bit one (i686); --arch x86_64 makes a wrapper of the program's own kind
+x86_64|gui-i686.exe|gui-i686.exe is a 32-bit Windows program (i686), and the wrapper a 64-bit one (x86_64); --arch i686 makes a wrapper of the program's own kind
+i686|text.exe|text.exe is not a Windows program, and the wrapper is a 32-bit one (i686), which cannot start it
+x86_64|console-x86_64.exe|
+i686|gui-i686.exe|
 CASES
 
 SOURCE_DATE_EPOCH=1700000000 "$make_wrapper" --program-name roster --lib-dir "$same/lib/.libs" \
