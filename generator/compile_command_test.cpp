@@ -35,6 +35,11 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
        {"ccache  i686-cc\t-m32", "", "", ""},
        {"ccache", "i686-cc", "-m32", "-Os", "-DWIN"},
        {"w.o", "-s", "-static", "-undated"}},
+      {"--cxx, split at blanks as CXX is",
+       {i686, "ccache my-g++", "console", {"w.o"}},
+       {},
+       {"ccache", "my-g++", "-Os", "-DWIN"},
+       {"w.o", "-s", "-static", "-undated"}},
       {"--cxx over CXX",
        {i686, "my-g++", "console", {"w.o"}},
        {"other-g++", "", "", ""},
@@ -71,6 +76,40 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
     CompileCommand command = compile_command(c.inputs, flags, c.environment);
     EXPECT_EQ(command.head, c.head) << c.what;
     EXPECT_EQ(command.tail, c.tail) << c.what;
+  }
+}
+
+TEST(CompilerOrigin, SaysWhereTheCompilerCameFromAndWhenCxxLooksLikeTheHosts) {
+  struct Case {
+    const char* what;
+    CompileInputs inputs;
+    std::string cxx;
+    std::string said;
+  };
+  const std::string hint =
+      ", perhaps one for this machine exported for another build: unset CXX for make-wrapper's "
+      "own compiler, or give one with --cxx";
+  const Case cases[] = {
+      {"--cxx", {i686, "g++", "console", {}}, "g++", "the compiler came from --cxx"},
+      {"none given",
+       {i686, "", "console", {}},
+       "",
+       "the compiler is make-wrapper's own, the one the wrappers' common code was built with"},
+      {"CXX for the target",
+       {i686, "", "console", {}},
+       "ccache i686-g++",
+       "the compiler came from CXX"},
+      {"CXX for this machine",
+       {x86_64, "", "console", {}},
+       "g++ -O2",
+       "the compiler came from CXX\nCXX (g++ -O2) names no compiler for x86_64" + hint},
+      {"CXX for the stand-in, which runs on this machine",
+       {stand_in, "", "console", {}},
+       "clang++",
+       "the compiler came from CXX"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(compiler_origin(c.inputs, {c.cxx, "", "", ""}), c.said) << c.what;
   }
 }
 

@@ -353,7 +353,8 @@ std::string make_wrapper_files(const WrapperJob& job) {
   if (status != 0) {
     clean_up();
     return start_problem + "compiling the wrapper " + job.output + " failed" +
-           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command);
+           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
+           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
   }
   if (std::string problem =
           move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);

@@ -154,8 +154,9 @@ std::string usage_text(const std::string& carried) {
          "  --arch ARCH              i686 (default) or x86_64; this installation carries: " +
          carried +
          "\n"
-         "  --cxx COMPILER           the compiler that compiles and links the wrapper (default:\n"
-         "                           $CXX, else the one its common code was built with)\n"
+         "  --cxx COMPILER           the compiler that compiles and links the wrapper, split into\n"
+         "                           words at blanks as CXX is (default: $CXX, else the one\n"
+         "                           its common code was built with)\n"
          "  --subsystem KIND         console or windows (GUI): the kind of Windows program the\n"
          "                           wrapper is, which should be the program's (default: the\n"
          "                           subsystem of .libs/NAME.exe when it exists, else console)\n"

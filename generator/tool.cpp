@@ -64,10 +64,11 @@ WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::stri
   job.source = directory_of(request.output) + "/" + wrapper_source_path(s.program_name);
   job.part_text = part_preamble() + wrapper_part_definitions(s, script);
   job.source_text = common_source(arch.runtime) + job.part_text;
-  CompileCommand command = compile_command({arch, request.cxx, subsystem, objects}, wrapper_flags,
-                                           compile_environment());
+  CompileInputs inputs = {arch, request.cxx, subsystem, objects};
+  CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
   job.compile_head = command.head;
   job.compile_tail = command.tail;
+  job.compiler_origin = compiler_origin(inputs, compile_environment());
   return job;
 }
 

@@ -53,6 +53,7 @@ mkdir -p "$out/taken.exe"
 make_program "$out" x.exe
 make_program "$out" shouty.EXE
 touch "$work/plain-file"
+long_name=$(printf 'p%.0s' {1..249})
 # Outputs and sources that are no regular file: a FIFO, a socket, a device when this run may
 # make one, and a directory.
 mkfifo "$out/fifo.exe" "$out/.libs/qn-piped.cpp"
@@ -91,6 +92,8 @@ output under a plain file|1|does not exist|--program-name x --lib-dir /b/.libs -
 output is a directory|1|the output $out/taken.exe is a directory|--program-name x --lib-dir /b/.libs --output $out/taken.exe
 compiler missing|1|cannot start no-such-compiler|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx no-such-compiler
 compiler failing|1|compiling the wrapper $out/x.exe failed with status 1: false|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx false
+compiler failing, from --cxx|1|make-wrapper: the compiler came from --cxx|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx false
+a compiler in words, failing|1|compiling the wrapper $out/x.exe failed with status 1: env false|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx 'env false'
 a stray continuation byte|2|--lib-dir is not valid UTF-8: a stray continuation byte: 0x80 at byte 4 follows no lead byte|--program-name x --lib-dir $'/b/\x80/.libs' --output $out/x.exe
 a cut sequence|2|--exe-dir is not valid UTF-8: a sequence cut short: 0xE6 0x97 at byte 2 begins one of 3 bytes|--program-name x --lib-dir /b/.libs --exe-dir $'/\xe6\x97' --output $out/x.exe
 an overlong slash|2|--program-name is not valid UTF-8: an overlong form: 0xC0 0xAF at byte 2 is U+002F in more bytes than it takes|--program-name $'x\xc0\xafy' --lib-dir /b/.libs --output $out/x.exe
@@ -119,7 +122,12 @@ version in invalid UTF-8|2|--quarnel-version is not valid UTF-8|--program-name x
 name given twice|2|--program-name is given twice ('x', then 'y')|--program-name x --program-name y --lib-dir /b/.libs --output $out/x.exe
 output given twice|2|--output is given twice|--program-name x --lib-dir /b/.libs --output $out/x.exe --output=$out/y.exe
 no argument|2|usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]|
+a name too long for its source|1|the wrapper's source $out/.libs/qn-$long_name.cpp would have a name of 256 bytes, more than the 255 a file system takes: give a shorter --program-name|--program-name $long_name --lib-dir /b/.libs --output $out/x.exe
 CASES
+
+# An output whose name is as long as a file system takes: the run's own files fit beside it.
+"$make_wrapper" $stand_in --program-name x --lib-dir "$out/.libs" --output "$work/$(printf 'o%.0s' {1..255})" \
+  2>"$work/stderr" && [ -x "$work/$(printf 'o%.0s' {1..255})" ] || fail "[an output name of 255 bytes] $(cat "$work/stderr")"
 
 # -h is --help.
 "$make_wrapper" -h >"$work/stdout" 2>"$work/stderr"
@@ -239,6 +247,21 @@ CXXFLAGS appended to the compile|CXXFLAGS=--no-such-flag|
 LDFLAGS appended to the link|LDFLAGS=-Wl,--no-such-option|
 CXX with words|CXX=g++ --no-such-flag|
 CASES
+# A failed compile says where its compiler came from, and a CXX for this machine, exported for
+# another build, gets a hint.
+while IFS='|' read -r problem assignment said; do
+  env -u CXX "$assignment" "$make_wrapper" --program-name twin --target-program first.exe \
+    --lib-dir "$race/.libs" --output "$race/one.exe" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 1 ] || fail "[$problem] status $status"
+  grep -q -F -x "make-wrapper: $said" "$work/stderr" || fail "[$problem] message: $(cat "$work/stderr")"
+done <<'CASES'
+CXX for this machine|CXX=g++|CXX (g++) names no compiler for i686-w64-mingw32, perhaps one for this machine exported for another build: unset CXX for make-wrapper's own compiler, or give one with --cxx
+make-wrapper's own compiler|LDFLAGS=-Wl,--no-such-option|the compiler is make-wrapper's own, the one the wrappers' common code was built with
+CASES
+# --cxx, given in words, makes the wrapper as CXX would.
+"$make_wrapper" $stand_in --cxx 'env g++' --program-name twin --target-program first.exe \
+  --lib-dir "$race/.libs" --output "$race/one" 2>"$work/stderr" || fail "--cxx in words: $(cat "$work/stderr")"
 # --cxx takes precedence over CXX.
 CXX=false "$make_wrapper" $stand_in --cxx g++ --program-name twin --target-program first.exe \
   --lib-dir "$race/.libs" --output "$race/one" 2>"$work/stderr" || fail "--cxx did not win over CXX: $(cat "$work/stderr")"
