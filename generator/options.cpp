@@ -161,7 +161,7 @@ std::string usage_text(const std::string& carried) {
          "                           wrapper is, which should be the program's (default: the\n"
          "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
          "  --output FILE            the wrapper executable to write\n"
-         "  --help                   this text\n"
+         "  --help, -h               this text\n"
          "  --version                make-wrapper's own version\n"
          "\n"
          "Every option takes its value as --option VALUE or --option=VALUE.\n"
