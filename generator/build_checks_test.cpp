@@ -42,11 +42,14 @@ TEST(BuildWarnings, SearchListsThatCanNeverFitInPath) {
   s.target_program = "demo.exe";
   s.lib_dir = "/l";  // "Z:\\l;", 5 characters
   for (size_t lists : {windows_variable_limit - 1, windows_variable_limit}) {
-    s.exe_dirs = {"/" + std::string(lists - 5 - 4, 'e')};  // "Z:\\", the name, ";"
+    std::string dir = "/";
+    dir.append(lists - 5 - 4, 'e');  // "Z:\\", the name, ";"
+    s.exe_dirs = {dir};
+    std::string said = "the search lists are ";
+    said += std::to_string(lists);
     bool warned = false;
     for (const std::string& warning : build_warnings(s, "/demo.exe", "/x.exe")) {
-      warned = warned || warning.starts_with("the search lists are " + std::to_string(lists) +
-                                             " characters long");
+      warned = warned || warning.starts_with(said);
     }
     EXPECT_EQ(warned, lists == windows_variable_limit) << lists;
   }

@@ -26,10 +26,19 @@ constexpr size_t longest_file_name = NAME_MAX;
 // does: name is cut, at the start of a character, to leave room for what marks the run.
 std::string name_of_this_run(const std::string& dir, const std::string& name) {
   static int count = 0;
-  std::string mark = "." + std::to_string(getpid()) + "-" + std::to_string(++count) + ".partial";
+  // Appended piece by piece: g++ 12 takes a chain of + here for an overlapping copy (-Wrestrict).
+  std::string mark = ".";
+  mark += std::to_string(getpid());
+  mark += "-";
+  mark += std::to_string(++count);
+  mark += ".partial";
   size_t kept = std::min(name.size(), longest_file_name - 1 - mark.size());
   while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
-  return dir + "/." + name.substr(0, kept) + mark;
+  std::string partial = dir;
+  partial += "/.";
+  partial.append(name, 0, kept);
+  partial += mark;
+  return partial;
 }
 
 // The files a run has made and not yet moved into place, removed again when the run is cut off;
@@ -309,6 +318,11 @@ std::string make_wrapper_files(const WrapperJob& job) {
       return problem;
     }
   }
+  if (size_t length = file_name_of(job.source).size(); length > longest_file_name) {
+    return "the wrapper's source " + job.source + " would have a name of " +
+           std::to_string(length) + " bytes, more than the " + std::to_string(longest_file_name) +
+           " a file system takes: give a shorter --program-name";
+  }
   clean_up_when_cut_off();
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
@@ -328,12 +342,6 @@ std::string make_wrapper_files(const WrapperJob& job) {
     return "cannot make a directory in " + directory_of(work) + ": " + strerror(error);
   }
   remember(cleanup_dirs, work);
-  if (size_t length = file_name_of(job.source).size(); length > longest_file_name) {
-    clean_up();
-    return "the wrapper's source " + job.source + " would have a name of " +
-           std::to_string(length) + " bytes, more than the " + std::to_string(longest_file_name) +
-           " a file system takes: give a shorter --program-name";
-  }
   std::string part = work + "/" + file_name_of(job.source);
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
