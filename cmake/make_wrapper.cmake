@@ -1,9 +1,9 @@
 # qn_make_wrapper(TARGET target OUTPUT path PROGRAM_NAME name LIB_DIR dir
 #                 [TARGET_PROGRAM file] [EXE_DIRS dirs...] [DEPLIBS paths...] [ARCH arch])
-# Makes a wrapper with the build's own make-wrapper at build time, as users make theirs, and
-# names the build step `target`; its test build, make-wrapper-for-tests, which makes the same
-# wrappers and also the test stand-in's. ARCH defaults to the Windows build's own architecture,
-# and to the test stand-in for this machine in a host build.
+# Makes a wrapper at build time, as users make theirs, with the build's make-wrapper-for-tests
+# (the tool itself, which also takes the test stand-in), and names the build step `target`. ARCH
+# defaults to the Windows build's own architecture, and to the test stand-in for this machine in
+# a host build.
 function(qn_make_wrapper)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT;PROGRAM_NAME;LIB_DIR;TARGET_PROGRAM;ARCH"
                         "EXE_DIRS;DEPLIBS")

@@ -41,6 +41,7 @@ struct CompileCommand {
   std::vector<std::string> tail;
 };
 
+// The command that makes the wrapper inputs ask for with these flags in this environment.
 CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& flags,
                                const CompileEnvironment& environment);
 
