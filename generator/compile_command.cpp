@@ -48,6 +48,9 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   append(&command.head, flags.compile);
   if (windows) append(&command.head, flags.windows_compile);
   append(&command.head, words_of(environment.cxxflags));
+  // The part is data: its literals keep their bytes whatever character set CXXFLAGS name for
+  // the program's text.
+  command.head.push_back("-fexec-charset=UTF-8");
   command.tail = inputs.objects;
   append(&command.tail, flags.link);
   if (windows) append(&command.tail, flags.windows_link);

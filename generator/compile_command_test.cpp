@@ -16,6 +16,9 @@ const ArchSpec stand_in = {"posix-test-stand-in", "g++", "posix", ""};
 // Short flags, so that each case shows where each group lands.
 const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};
 
+// Last of the compile's flags, whatever CXXFLAGS say.
+const char utf8[] = "-fexec-charset=UTF-8";
+
 TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
   struct Case {
     const char* what;
@@ -28,48 +31,48 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
       {"a console wrapper, nothing set",
        {i686, "", "console", {"w.o", "m.o"}},
        {},
-       {"i686-g++", "-Os", "-DWIN"},
+       {"i686-g++", "-Os", "-DWIN", utf8},
        {"w.o", "m.o", "-s", "-static", "-undated"}},
       {"CXX, split at blanks, in place of the common code's compiler",
        {i686, "", "console", {"w.o"}},
        {"ccache  i686-cc\t-m32", "", "", ""},
-       {"ccache", "i686-cc", "-m32", "-Os", "-DWIN"},
+       {"ccache", "i686-cc", "-m32", "-Os", "-DWIN", utf8},
        {"w.o", "-s", "-static", "-undated"}},
       {"--cxx, split at blanks as CXX is",
        {i686, "ccache my-g++", "console", {"w.o"}},
        {},
-       {"ccache", "my-g++", "-Os", "-DWIN"},
+       {"ccache", "my-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", "-static", "-undated"}},
       {"--cxx over CXX",
        {i686, "my-g++", "console", {"w.o"}},
        {"other-g++", "", "", ""},
-       {"my-g++", "-Os", "-DWIN"},
+       {"my-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", "-static", "-undated"}},
       {"CXXFLAGS after the wrapper's flags, LDFLAGS after everything",
        {i686, "", "console", {"w.o"}},
        {"", "-O0 -g", "-Wl,-Map,x", ""},
-       {"i686-g++", "-Os", "-DWIN", "-O0", "-g"},
+       {"i686-g++", "-Os", "-DWIN", "-O0", "-g", utf8},
        {"w.o", "-s", "-static", "-undated", "-Wl,-Map,x"}},
       {"SOURCE_DATE_EPOCH: the linker writes that time",
        {i686, "", "console", {"w.o"}},
        {"", "", "", "1700000000"},
-       {"i686-g++", "-Os", "-DWIN"},
+       {"i686-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", "-static"}},
       {"a GUI wrapper on i686: the entry point's C name has the prefix",
        {i686, "", "windows", {"w.o"}},
        {},
-       {"i686-g++", "-Os", "-DWIN"},
+       {"i686-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,_mainCRTStartup",
         "-undated"}},
       {"a GUI wrapper on x86_64",
        {x86_64, "", "windows", {"w.o"}},
        {"", "", "-L/x", "7"},
-       {"x86_64-g++", "-Os", "-DWIN"},
+       {"x86_64-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,mainCRTStartup", "-L/x"}},
       {"the stand-in: no Windows flags, whatever the subsystem",
        {stand_in, "", "windows", {"w.o"}},
        {},
-       {"g++", "-Os"},
+       {"g++", "-Os", utf8},
        {"w.o", "-s"}},
   };
   for (const Case& c : cases) {

@@ -134,13 +134,16 @@ CASES
 status=$?
 [ "$status" = 0 ] && grep -q -- '^usage: make-wrapper' "$work/stdout" || fail "-h: status $status: $(cat "$work/stderr")"
 
-# An output that is a symbolic link is replaced by the wrapper; what it points to stays.
+# An output or a source that is a symbolic link is replaced itself; what it points to stays.
 echo 'not to be touched' >"$out/pointed-to"
 ln -s pointed-to "$out/link.exe"
-"$make_wrapper" $stand_in --program-name x --lib-dir "$out/.libs" --output "$out/link.exe" 2>"$work/stderr" ||
-  fail "[a link as the output] $(cat "$work/stderr")"
-[ -f "$out/link.exe" ] && [ ! -L "$out/link.exe" ] || fail "[a link as the output] the link stays"
-[ "$(cat "$out/pointed-to")" = 'not to be touched' ] || fail "[a link as the output] written through"
+ln -s ../pointed-to "$out/.libs/qn-link.cpp"
+"$make_wrapper" $stand_in --program-name link --target-program x.exe --lib-dir "$out/.libs" \
+  --output "$out/link.exe" 2>"$work/stderr" || fail "[links as the output and source] $(cat "$work/stderr")"
+for made in "$out/link.exe" "$out/.libs/qn-link.cpp"; do
+  [ -f "$made" ] && [ ! -L "$made" ] || fail "[links as the output and source] $made is still a link"
+done
+[ "$(cat "$out/pointed-to")" = 'not to be touched' ] || fail "[links as the output and source] written through"
 
 # What may be wrong without stopping the build: a warning that names it, and the wrapper made.
 long_dir=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every value reaches the wrapper byte for byte, under every C++ standard and flag the wrapper's
 # part may be compiled with: values that would turn into code or other text where the compiler
-# reads trigraphs, and random values in each option, read back through the wrapper's run, its
-# trace and its dumped script, run and sourced. QN_TEST_SEED repeats a run's random values.
+# reads trigraphs, another character set for the program's text, and random values in each
+# option, read back through the wrapper's run, its trace and its dumped script, run and sourced.
+# QN_TEST_SEED repeats a run's random values.
 # usage: values_test.sh MAKE_WRAPPER
 set -u
 # shellcheck source=../support/test_helpers.sh
@@ -30,7 +31,8 @@ random_text() {
 injected_deplib='??/"; [[gnu::constructor]] static void qn_injected() { __builtin_trap(); } const char* qn_tail = //'
 injected_dir='/x??=y??/'
 
-for flags in -std=c++11 -std=c++14 -std=c++17 -std=c++20 -std=gnu++11 '-std=c++20 -trigraphs'; do
+for flags in -std=c++11 -std=c++14 -std=c++17 -std=c++20 -std=gnu++11 '-std=c++20 -trigraphs' \
+  -fexec-charset=IBM1047; do
   test_case=$flags
   name=p$(random_text "${name_pieces[@]}")q
   target=t$(random_text "${name_pieces[@]}").exe
