@@ -57,7 +57,17 @@ long_name=$(printf 'p%.0s' {1..249})
 # Outputs and sources that are no regular file: a FIFO, a socket, a device when this run may
 # make one, and a directory.
 mkfifo "$out/fifo.exe" "$out/.libs/qn-piped.cpp"
-python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$out/socket.exe"
+g++ -x c++ -o "$work/bind-socket" - <<'BIND' && "$work/bind-socket" "$out/socket.exe" || fail "no socket made"
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+int main(int, char** argv) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  strncpy(address.sun_path, argv[1], sizeof address.sun_path - 1);
+  return bind(socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&address), sizeof address);
+}
+BIND
 mknod "$out/device.exe" c 1 3 2>/dev/null || mkfifo "$out/device.exe"
 mkdir "$out/.libs/qn-folder.cpp"
 while IFS='|' read -r problem expected mentions args; do

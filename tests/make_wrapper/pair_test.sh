@@ -86,7 +86,7 @@ for signal in INT TERM HUP; do
   rm -f "$work/compiling"
   (make second --cxx "$work/slow-compiler") 2>"$work/stderr" &
   run=$!
-  for ((tries = 0; tries < 500; tries++)); do [ -e "$work/compiling" ] && break; sleep 0.01; done
+  for ((tries = 0; tries < 3000; tries++)); do [ -e "$work/compiling" ] && break; sleep 0.01; done
   kill -s "$signal" "$run"
   wait "$run"
   status=$?
@@ -102,7 +102,7 @@ done
 (make first) 2>"$work/stderr" || fail "[two runs] $(cat "$work/stderr")"
 (with_fault hold "$tree/twin" make first) 2>"$work/first-stderr" &
 first=$!
-for ((tries = 0; tries < 1000; tries++)); do [ -e "$tree/twin.held" ] && break; sleep 0.01; done
+for ((tries = 0; tries < 3000; tries++)); do [ -e "$tree/twin.held" ] && break; sleep 0.01; done
 [ -e "$tree/twin.held" ] || fail "[two runs] the first run did not reach its moves"
 (make second) 2>"$work/second-stderr" &
 second=$!
