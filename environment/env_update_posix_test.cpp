@@ -21,20 +21,27 @@ const char refused_name[] = "QN_ENV_REFUSED_TEST";
 
 TEST(EnvUpdatePosix, RefusedChangesLeaveTheVariableAsItWas) {
   ScopedVariable variable(refused_name, "old;");
-  std::vector<std::string> trace = traced_messages([] {
-    qn_setenv(refused_name, "new");
-    qn_update_exe_path(refused_name, "A;");
-    qn_update_lib_path(refused_name, "L;");
+  bool changed[3] = {true, true, true};
+  std::vector<std::string> trace = traced_messages([&] {
+    changed[0] = qn_setenv(refused_name, "new");
+    changed[1] = qn_update_exe_path(refused_name, "A;");
+    changed[2] = qn_update_lib_path(refused_name, "L;");
   });
   // Only the trace: no message of its own, and the refused entries are released (the leak
   // checker would report them at exit).
+  const std::string refused =
+      "(qn_setenv) 'QN_ENV_REFUSED_TEST' not changed: the runtime refused it";
   EXPECT_EQ(trace, (std::vector<std::string>{
                        "(qn_setenv) setting 'QN_ENV_REFUSED_TEST' to 'new'",
+                       refused,
                        "(qn_update_exe_path) modifying 'QN_ENV_REFUSED_TEST' by prepending 'A;'",
                        "(qn_setenv) setting 'QN_ENV_REFUSED_TEST' to 'A;old'",
+                       refused,
                        "(qn_update_lib_path) modifying 'QN_ENV_REFUSED_TEST' by prepending 'L;'",
                        "(qn_setenv) setting 'QN_ENV_REFUSED_TEST' to 'L;old;'",
+                       refused,
                    }));
+  EXPECT_FALSE(changed[0] || changed[1] || changed[2]);
   EXPECT_EQ(test_variable(refused_name), "old;");
 }
 
