@@ -1,6 +1,5 @@
 #include "launcher/launch.h"
 
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -69,7 +68,17 @@ static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int fo
   }
 }
 
-int run_target_program(const char* started_as, char** newargz, int forward_count) {
+// The path in the form of the vector it joins.
+static char* in_form(char* path, platform::TextForm form) {
+  if (form == platform::TextForm::ansi) return path;
+  char* converted = platform::wide_text_of_ansi(path);
+  if (converted == nullptr) fatal_error(__FILE__, __LINE__, "memory exhausted");
+  free(path);
+  return converted;
+}
+
+int run_target_program(const char* started_as, char** newargz, int forward_count,
+                       platform::TextForm form) {
   char* found = locate_running_wrapper(find_executable(started_as));
   if (found == nullptr) fatal_error(__FILE__, __LINE__, "couldn't find %s", started_as);
   debug_trace(__FILE__, __LINE__, "(main) found exe (before symlink chase) at: %s\n", found);
@@ -85,7 +94,7 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
 
   // Slot 0, the name the program receives, follows the wrapper's own file; the program started
   // is the configured target. Both lie in .libs beside the wrapper.
-  newargz[0] = launch_path_in_libs(wrapper_dir, wrapper_file);
+  newargz[0] = in_form(launch_path_in_libs(wrapper_dir, wrapper_file), form);
   char* qn_argv_zero = launch_path_in_libs(wrapper_dir, target_file);
   free(target_file);
   free(wrapper_dir);
@@ -94,13 +103,13 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   prepare_environment();
   trace_launch_vector(qn_argv_zero, newargz, forward_count);
   const char** quoted = quote_spawn_args(newargz);
-  if (!command_line_fits(quoted)) return 127;
-  intptr_t status = platform::spawn_contained_and_wait(qn_argv_zero, quoted);
-  if (status == -1) {
+  if (!command_line_fits(quoted, form)) return program_not_started_status;
+  platform::ProgramRun run = platform::spawn_contained_and_wait(qn_argv_zero, quoted, form);
+  if (!run.started) {
     debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
-                text_or_null(strerror(errno)));
-    return 127;
+                text_or_null(strerror(run.error)));
+    return program_not_started_status;
   }
-  trace_program_end(status);
-  return static_cast<int>(status);
+  trace_program_end(run.exit_code);
+  return static_cast<int>(run.exit_code);
 }

@@ -310,6 +310,10 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
                 "(qn_setenv) setting 'PATH' to '" + exe_path + "'",
                 "(qn_update_lib_path) modifying 'PATH' by prepending '/qn/lib;'",
                 "(qn_setenv) setting 'PATH' to '/qn/lib;" + exe_path + "'",
+                // The test build's lists name directories that no tree holds.
+                "(update_search_paths) a directory put in front does not exist: /qn/lib",
+                "(update_search_paths) a directory put in front does not exist: /qn/exe/one",
+                "(update_search_paths) a directory put in front does not exist: /qn/exe/two",
                 "(main) qn_argv_zero: " + program,
                 "(main) newargz[0]: " + program,
                 "(main) newargz[1]: x",
@@ -340,7 +344,10 @@ TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) 
     std::vector<const char*> argv;
     for (const std::string& text : c.argv) argv.push_back(text.c_str());
     argv.push_back(nullptr);
-    EXPECT_EQ(platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data()), 0);
+    platform::ProgramRun run = platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data(),
+                                                                  platform::TextForm::ansi);
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.exit_code, 0u);
     Lines expected{"argc " + std::to_string(c.received.size())};
     for (size_t i = 0; i < c.received.size(); ++i) {
       expected.push_back("argv " + std::to_string(i) + " " + c.received[i]);

@@ -148,29 +148,39 @@ static pid_t runtime_start(const char* path, char* const* argv, const sigset_t* 
   return -1;
 }
 
-// The program's exit code, or 128 plus the signal that ended it; -1 when it cannot be awaited.
-static intptr_t runtime_wait_for(pid_t child) {
+// The program's exit code, or 128 plus the signal that ended it; not started, for ECHILD, when it
+// cannot be awaited.
+static ProgramRun runtime_wait_for(pid_t child) {
   int status;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return {false, errno, 0};
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  uint32_t code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {true, 0, code};
 }
 
-intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
+// The host holds every string as bytes: wide text and the ANSI form are one.
+ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm) {
   char** received = runtime_vector_as_received(argv);
   struct sigaction saved[runtime_interrupt_count];
   sigset_t reset;
   runtime_ignore_interrupts(saved, &reset);
   pid_t child = runtime_start(path, received, &reset);
-  runtime_release_vector(received);
-  intptr_t status = child < 0 ? -1 : runtime_wait_for(child);
   int error = errno;
+  runtime_release_vector(received);
+  ProgramRun run = child < 0 ? ProgramRun{false, error, 0} : runtime_wait_for(child);
   runtime_restore_interrupts(saved);
-  errno = error;
-  return status;
+  return run;
 }
+
+// The system holds the arguments as the bytes that argv has.
+char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
+  *count = argc;
+  *form = TextForm::ansi;
+  return argv;
+}
+
+char* wide_text_of_ansi(const char* text) { return strdup(text); }
 
 // Linux takes each argument and each variable of a program it starts as one string of at most
 // MAX_ARG_STRLEN bytes, terminator included: 32 pages, which with the smallest pages of 4 KiB is
@@ -230,6 +240,8 @@ int stat_mode(const char* path, unsigned short* mode) {
 }
 
 int _chmod(const char* path, int mode) { return chmod(path, static_cast<mode_t>(mode)); }
+
+bool write_found_no_reader(int error) { return error == EPIPE; }
 
 int _setmode(int, int) { return binary_mode; }
 

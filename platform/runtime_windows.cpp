@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/runtime.h"
+#include "platform/wide_text.h"
 // Only the kernel and console calls are needed; the lean header halves the time a wrapper takes
 // to compile.
 #define WIN32_LEAN_AND_MEAN
@@ -73,14 +74,147 @@ static bool runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
   return false;
 }
 
-intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
+// text in the ANSI code page as UTF-16, in a fresh block from malloc; null when memory runs out
+// or the text has no such form.
+static wchar_t* runtime_units_of_ansi(const char* text) {
+  int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (count <= 0) return nullptr;
+  wchar_t* units = static_cast<wchar_t*>(malloc(static_cast<size_t>(count) * sizeof(wchar_t)));
+  if (units != nullptr) MultiByteToWideChar(CP_ACP, 0, text, -1, units, count);
+  return units;
+}
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+// Wide text as the system's wide characters, in a fresh block from malloc; null when memory runs
+// out.
+static wchar_t* runtime_units_of_wide_text(const char* text) {
+  size_t count = units_of_wide_text(text, nullptr);
+  char16_t* units = static_cast<char16_t*>(malloc((count + 1) * sizeof(char16_t)));
+  if (units == nullptr) return nullptr;
+  units_of_wide_text(text, units);
+  wchar_t* wide = static_cast<wchar_t*>(malloc((count + 1) * sizeof(wchar_t)));
+  for (size_t i = 0; wide != nullptr && i <= count; ++i) wide[i] = static_cast<wchar_t>(units[i]);
+  free(units);
+  return wide;
+}
+
+// The system's wide characters as wide text, in a fresh string from malloc; null when memory runs
+// out.
+static char* runtime_wide_text_of_units(const wchar_t* wide) {
+  size_t length = wcslen(wide);
+  char16_t* units = static_cast<char16_t*>(malloc((length + 1) * sizeof(char16_t)));
+  if (units == nullptr) return nullptr;
+  for (size_t k = 0; k <= length; ++k) units[k] = static_cast<char16_t>(wide[k]);
+  char* text = wide_text_of_units(units, length);
+  free(units);
+  return text;
+}
+
+static void runtime_release_units(wchar_t** vector, size_t count) {
+  for (size_t i = 0; i < count; ++i) free(vector[i]);
+  free(vector);
+}
+
+// msvcrt's _wspawnv without waiting, for path in the ANSI code page and argv in wide text; the
+// process handle, or -1 with errno set.
+static intptr_t runtime_start_wide(const char* path, const char* const* argv) {
+  size_t count = 0;
+  while (argv[count] != nullptr) ++count;
+  wchar_t** units = static_cast<wchar_t**>(calloc(count + 1, sizeof(wchar_t*)));
+  wchar_t* units_of_path = runtime_units_of_ansi(path);
+  bool converted = units != nullptr && units_of_path != nullptr;
+  for (size_t i = 0; converted && i < count; ++i) {
+    units[i] = runtime_units_of_wide_text(argv[i]);
+    converted = units[i] != nullptr;
+  }
+  intptr_t process = -1;
+  errno = ENOMEM;
+  if (converted) process = ::_wspawnv(_P_NOWAIT, units_of_path, units);
+  int error = errno;
+  free(units_of_path);
+  if (units != nullptr) runtime_release_units(units, count);
+  errno = error;
+  return process;
+}
+
+// Waits for the process that a spawn without waiting started, and takes its whole exit code.
+static ProgramRun runtime_await(intptr_t process) {
+  HANDLE handle = reinterpret_cast<HANDLE>(process);
+  DWORD code = 0;
+  bool ended =
+      WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &code);
+  CloseHandle(handle);
+  if (!ended) return {false, ECHILD, 0};
+  return {true, 0, code};
+}
+
+ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm form) {
   HANDLE job = runtime_watch_job();
   bool contained = job != nullptr && runtime_set_kill_on_close(job, true);
-  intptr_t status = ::_spawnv(_P_WAIT, path, argv);
+  // Started without waiting and then awaited: the waiting spawn gives -1 for a failed start and
+  // for a program that ended with 0xFFFFFFFF alike, where the start itself tells them apart.
+  intptr_t process =
+      form == TextForm::wide ? runtime_start_wide(path, argv) : ::_spawnv(_P_NOWAIT, path, argv);
+  ProgramRun run = process == -1 ? ProgramRun{false, errno, 0} : runtime_await(process);
   // The program has ended on its own: what it left running on purpose outlives the wrapper, as
   // it would without one.
   if (contained) runtime_set_kill_on_close(job, false);
-  return status;
+  return run;
+}
+
+// msvcrt's own wide reading of the command line, which a program with a wide entry point gets;
+// the last argument is its start-up settings, of which only the first, the allocation mode, is
+// read. The mode given is the one a program starts with.
+extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
+                              int expand_wildcards, int* allocation_mode);
+
+// Whether the ANSI form of the command line, from which the runtime's narrow reading is made,
+// carries every unit of the line that the system holds.
+static bool runtime_ansi_command_line_is_whole() {
+  wchar_t* units = runtime_units_of_ansi(GetCommandLineA());
+  bool whole = units != nullptr && wcscmp(units, GetCommandLineW()) == 0;
+  free(units);
+  return whole;
+}
+
+// The wide reading as wide text; null when memory runs out.
+static char** runtime_wide_arguments(int* count) {
+  int wide_count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  int allocation_mode = 0;
+  if (__wgetmainargs(&wide_count, &wide, &environment, 0, &allocation_mode) != 0) return nullptr;
+  if (wide == nullptr || wide_count < 0) return nullptr;
+  size_t slots = static_cast<size_t>(wide_count) + 1;
+  char** arguments = static_cast<char**>(calloc(slots, sizeof(char*)));
+  for (int i = 0; arguments != nullptr && i < wide_count; ++i) {
+    arguments[i] = runtime_wide_text_of_units(wide[i]);
+    if (arguments[i] == nullptr) {
+      for (int k = 0; k < i; ++k) free(arguments[k]);
+      free(arguments);
+      arguments = nullptr;
+    }
+  }
+  *count = wide_count;
+  return arguments;
+}
+
+char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
+  if (runtime_ansi_command_line_is_whole()) {
+    *count = argc;
+    *form = TextForm::ansi;
+    return argv;
+  }
+  *form = TextForm::wide;
+  return runtime_wide_arguments(count);
+}
+
+char* wide_text_of_ansi(const char* text) {
+  wchar_t* wide = runtime_units_of_ansi(text);
+  char* converted = wide != nullptr ? runtime_wide_text_of_units(wide) : nullptr;
+  free(wide);
+  return converted;
 }
 
 // Under a UTF-8 code page a character of two or three bytes is one UTF-16 unit and one of four
@@ -99,9 +233,11 @@ const size_t variable_limit = 32767;
 
 size_t variable_size(const char*, const char* value) { return text_size(value) + 1; }
 
-// A path of the module file can take 32,767 UTF-16 units, up to three bytes each in the code
-// page's form.
-static constexpr DWORD runtime_module_name_most = 3 * 32767 + 1;
+// The most bytes a path takes in the code page's form, terminator included: where long paths are
+// allowed, 32,767 UTF-16 units, up to three bytes each under UTF-8. The module file and the
+// current directory are such paths.
+static constexpr int runtime_path_most = 3 * 32767 + 1;
+static constexpr DWORD runtime_module_name_most = runtime_path_most;
 
 char* running_file() {
   for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
@@ -148,7 +284,7 @@ const char* exit_status_meaning(uint32_t status) {
 
 char* _getcwd(char* buffer, int size) { return ::_getcwd(buffer, size); }
 
-const int current_directory_most = 3 * 32767 + 1;
+const int current_directory_most = runtime_path_most;
 
 // The system's count is of the code page's bytes; a directory that does not fit gives the size it
 // needs. Wine gives no directory of more than 259 UTF-16 units this way and says the name is too
@@ -174,6 +310,11 @@ int stat_mode(const char* path, unsigned short* mode) {
 }
 
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
+
+// msvcrt keeps the system's error of its last failed call in _doserrno.
+bool write_found_no_reader(int error) {
+  return error == EPIPE || _doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE;
+}
 
 int _setmode(int fd, int mode) { return ::_setmode(fd, mode); }
 
