@@ -24,5 +24,10 @@ int run_wrapper(int argc, char** argv) {
   debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
   debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
   debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
+  if (form == platform::TextForm::wide) {
+    debug_trace(__FILE__, __LINE__,
+                "(main) arguments taken from the system's wide command line, which their ANSI "
+                "form does not carry whole\n");
+  }
   return run_target_program(started_as, newargz, forward_count, form);
 }
