@@ -3,8 +3,10 @@
 // owner-execute bit). Each run is a death-test child, since it changes the environment and ends
 // with the wrapper's status.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -321,6 +323,25 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
                 program_end_line(0),
             }));
   EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
+}
+
+// A dump whose reader has gone away says so. The host ends a writer to such a pipe with SIGPIPE
+// unless it ignores the signal, as the child here does.
+TEST(LaunchDumpDeathTest, ADumpIntoAClosedPipeSaysItsReaderWentAway) {
+  LaunchTree tree("tree/demo_roster.exe");
+  std::string trace_file = test_scratch_name("trace");
+  EXPECT_EXIT(run_traced_child(trace_file,
+                               [&] {
+                                 signal(SIGPIPE, SIG_IGN);
+                                 int ends[2];
+                                 if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) exit(98);
+                                 close(ends[0]);
+                                 run_as_wrapper(tree, tree.below("tree/demo_roster.exe"),
+                                                {"--qn-dump-script"}, nullptr);
+                               }),
+              testing::ExitedWithCode(1), "");
+  EXPECT_EQ(messages_under("demo_roster.exe", take_child_trace(trace_file)),
+            Lines{"FATAL: cannot write the script: the reader of standard output went away."});
 }
 
 // The stand-in joins the strings with blanks and reads the line back as the program's start-up
