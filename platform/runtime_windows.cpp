@@ -165,9 +165,10 @@ ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, T
 
 // msvcrt's own wide reading of the command line, which a program with a wide entry point gets;
 // the last argument is its start-up settings, of which only the first, the allocation mode, is
-// read. The mode given is the one a program starts with.
-extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
-                              int expand_wildcards, int* allocation_mode);
+// read. The mode given is the one a program starts with. Some builds of msvcrt return nothing, so
+// the vector alone says whether the reading was made.
+extern "C" void __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
+                               int expand_wildcards, int* allocation_mode);
 
 // Whether the ANSI form of the command line, from which the runtime's narrow reading is made,
 // carries every unit of the line that the system holds.
@@ -184,7 +185,8 @@ static char** runtime_wide_arguments(int* count) {
   wchar_t** wide = nullptr;
   wchar_t** environment = nullptr;
   int allocation_mode = 0;
-  if (__wgetmainargs(&wide_count, &wide, &environment, 0, &allocation_mode) != 0) return nullptr;
+  // No wildcard expansion, as the narrow reading the wrapper started with has none.
+  __wgetmainargs(&wide_count, &wide, &environment, 0, &allocation_mode);
   if (wide == nullptr || wide_count < 0) return nullptr;
   size_t slots = static_cast<size_t>(wide_count) + 1;
   char** arguments = static_cast<char**>(calloc(slots, sizeof(char*)));
