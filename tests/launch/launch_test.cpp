@@ -12,7 +12,7 @@
 //   no_dll/demo_roster.exe             a wrapper for the demo's program, in no_dll/.libs, whose
 //                                      DLL is in none of the wrapper's directories
 //   moved/demo_roster.exe              a wrapper whose lists name moved-away/.libs, which is not
-//                                      there, with the report fixture in moved/.libs
+//                                      there, and whose program is not there either
 // and under QN_DEMO_DIR the demo's build tree, whose program needs the DLL in corvane/.libs.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -550,7 +550,7 @@ TEST(Trace, EveryLineReachesTheFileWhenItIsWritten) {
 TEST(Trace, NamesEachMissingDirectoryPutInFront) {
   const std::string moved = launch_dir + "\\moved\\demo_roster.exe";
   Outcome outcome = run(start(moved, moved, {"--qn-debug"}));
-  EXPECT_EQ(outcome.exit_code, 0u);
+  EXPECT_EQ(outcome.exit_code, 127u);
   const std::string missing = "(update_search_paths) a directory put in front does not exist: ";
   std::vector<std::string> named;
   for (const std::string& line : messages(outcome.err, "demo_roster.exe")) {
