@@ -37,8 +37,6 @@ bool qn_setenv(const char* name, const char* value) {
   // An accepted entry belongs to the environment from now on, which may keep this very block.
   if (platform::_putenv(entry) == 0) return true;
   free(entry);
-  debug_trace(__FILE__, __LINE__, "(qn_setenv) '%s' not changed: the runtime refused it\n",
-              text_or_null(name));
   return false;
 }
 

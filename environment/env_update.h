@@ -2,8 +2,8 @@
 #pragma once
 
 // Sets name to value (both non-null). Yields false when the change was refused, by the runtime or
-// for being over the system's limit for one variable; the variable then keeps its former state,
-// and the trace says why.
+// for being over the system's limit for one variable; the variable then keeps its former state.
+// A refusal by the runtime is silent; one over the limit is traced.
 bool qn_setenv(const char* name, const char* value);
 
 // Puts the directory list value in front of the variable name, with every ";" that then ends the

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,20 +30,29 @@ TEST(EnvUpdatePosix, RefusedChangesLeaveTheVariableAsItWas) {
   });
   // Only the trace: no message of its own, and the refused entries are released (the leak
   // checker would report them at exit).
-  const std::string refused =
-      "(qn_setenv) 'QN_ENV_REFUSED_TEST' not changed: the runtime refused it";
   EXPECT_EQ(trace, (std::vector<std::string>{
                        "(qn_setenv) setting 'QN_ENV_REFUSED_TEST' to 'new'",
-                       refused,
                        "(qn_update_exe_path) modifying 'QN_ENV_REFUSED_TEST' by prepending 'A;'",
                        "(qn_setenv) setting 'QN_ENV_REFUSED_TEST' to 'A;old'",
-                       refused,
                        "(qn_update_lib_path) modifying 'QN_ENV_REFUSED_TEST' by prepending 'L;'",
                        "(qn_setenv) setting 'QN_ENV_REFUSED_TEST' to 'L;old;'",
-                       refused,
                    }));
   EXPECT_FALSE(changed[0] || changed[1] || changed[2]);
   EXPECT_EQ(test_variable(refused_name), "old;");
+}
+
+// update_search_paths learns of the runtime's refusal from the setter and says which list is not
+// in front.
+TEST(EnvUpdatePosix, ARefusedListIsTraced) {
+  ScopedVariable variable(refused_name, "old");
+  std::vector<std::string> trace =
+      traced_messages([] { update_search_paths(refused_name, "A;", refused_name, "L;"); });
+  for (const char* which : {"executable", "library"}) {
+    const std::string line = std::string("(update_search_paths) '") + refused_name +
+                             "' goes on without the " + which + " directories in front";
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), line), 1) << which;
+  }
+  EXPECT_EQ(test_variable(refused_name), "old");
 }
 
 }  // namespace

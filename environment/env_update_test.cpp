@@ -265,13 +265,12 @@ TEST(UpdateSearchPaths, ATracedRunNamesEachMissingDirectoryOnce) {
   std::filesystem::remove_all(here);
 }
 
-// Both runtimes refuse an entry with an empty name ("=x"). The refusal is traced and said, and on
-// the host the leak checker sees to it that the refused entry was released.
-TEST(QnSetenv, RefusedEntryIsDroppedAndSaid) {
+// Both runtimes refuse an entry with an empty name ("=x"). The refusal is silent but said to the
+// caller, and on the host the leak checker sees to it that the refused entry was released.
+TEST(QnSetenv, RefusedEntryIsDroppedSilently) {
   bool changed = true;
   EXPECT_EQ(traced_messages([&] { changed = qn_setenv("", "x"); }),
-            (std::vector<std::string>{setenv_line("", "x"),
-                                      "(qn_setenv) '' not changed: the runtime refused it"}));
+            std::vector<std::string>{setenv_line("", "x")});
   EXPECT_FALSE(changed);
 }
 
