@@ -4,7 +4,7 @@
 #include "platform/runtime.h"
 
 // The wrapper's status when it cannot start the program (its command line too long, its file
-// missing), as a shell's is for a command it cannot run.
+// missing), the status a shell gives for a command it cannot find.
 inline constexpr int program_not_started_status = 127;
 
 // Finds the wrapper's own file from started_as (argv[0]), derives the program in .libs beside it,

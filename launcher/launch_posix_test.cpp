@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "launcher/entry.h"
+#include "launcher/launch.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "tests/support/report_reader.h"
@@ -323,6 +325,30 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
                 program_end_line(0),
             }));
   EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
+}
+
+// Arguments in wide text, as a Windows wrapper hands on those its narrow reading lost: the host
+// holds bytes, so the program receives them as they are, and slot 0 is made in that form too.
+TEST(LaunchWideDeathTest, WideTextReachesTheProgramAsItIs) {
+  LaunchTree tree("tree/demo_roster.exe");
+  const std::string started_as = tree.below("tree/demo_roster.exe");
+  const Lines args = {"\xed\xa0\x80", "a \xed\xbf\xbf\"b", ""};
+  EXPECT_EXIT(
+      {
+        put_test_variable("PATH", tree.caller_path().c_str());
+        put_test_variable("BIN_SH", nullptr);
+        put_test_variable("DUALCASE", nullptr);
+        put_test_variable("REPORT_FILE", tree.report_file().c_str());
+        std::vector<char*> newargz{nullptr};
+        for (const std::string& arg : args) newargz.push_back(strdup(arg.c_str()));
+        newargz.push_back(nullptr);
+        exit(run_target_program(started_as.c_str(), newargz.data(),
+                                static_cast<int>(args.size()) + 1, platform::TextForm::wide));
+      },
+      testing::ExitedWithCode(0), "");
+  Lines argv{tree.below("tree/.libs/demo_roster.exe")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, argv));
 }
 
 // A dump whose reader has gone away says so. The host ends a writer to such a pipe with SIGPIPE

@@ -148,8 +148,8 @@ static pid_t runtime_start(const char* path, char* const* argv, const sigset_t* 
   return -1;
 }
 
-// The program's exit code, or 128 plus the signal that ended it; not started, for ECHILD, when it
-// cannot be awaited.
+// The program's exit code, or 128 plus the signal that ended it; not started, for waitpid's error,
+// when it cannot be awaited.
 static ProgramRun runtime_wait_for(pid_t child) {
   int status;
   while (waitpid(child, &status, 0) < 0) {

@@ -11,7 +11,7 @@ intptr_t spawn_contained_and_wait_retrying(const char* path, const char* const* 
   start_with_retries(path, [&] {
     platform::ProgramRun run =
         platform::spawn_contained_and_wait(path, argv, platform::TextForm::ansi);
-    status = run.started ? static_cast<int32_t>(run.exit_code) : -1;
+    status = run.started ? static_cast<intptr_t>(run.exit_code) : -1;
     error = run.error;
     if (run.started || (program_ran && program_ran())) return std::string();
     return std::string(strerror(error));
