@@ -72,44 +72,28 @@ bool qn_update_lib_path(const char* name, const char* value) {
 
 static void env_update_trace_refusal(const char* name, const char* which) {
   debug_trace(__FILE__, __LINE__,
-              "(update_search_paths) '%s' goes on without the %s directories in front\n",
-              text_or_null(name), which);
-}
-
-// Whether the entry of length bytes at entry stands in the ";"-separated list before it ends.
-static bool env_update_lists_entry(const char* list, const char* end, const char* entry,
-                                   size_t length) {
-  for (const char* at = list; at < end; at += strcspn(at, ";") + 1) {
-    if (strcspn(at, ";") == length && memcmp(at, entry, length) == 0) return true;
-  }
-  return false;
-}
-
-static void env_update_trace_if_missing(const char* entry, size_t length) {
-  char* directory = static_cast<char*>(checked_alloc(length + 1));
-  memcpy(directory, entry, length);
-  directory[length] = '\0';
-  unsigned short mode = 0;
-  if (platform::stat_mode(directory, &mode) != 0) {
-    debug_trace(__FILE__, __LINE__,
-                "(update_search_paths) a directory put in front does not exist: %s\n", directory);
-  }
-  free(directory);
+              "(update_search_paths) '%s' goes on without the %s directories in front\n", name,
+              which);
 }
 
 // One trace line for each directory of the lists, library list first as in the final value, that
 // does not exist: a tree that was moved or copied leaves its wrapper naming the old directories.
+// A directory that both lists hold is named once.
 static void env_update_trace_missing(const char* lib_value, const char* exe_value) {
   char* lib_list = glue_strings(lib_value, ";", 1);
   char* all = glue_strings(lib_list, exe_value, 1);
   free(lib_list);
-  for (const char* at = all; *at != '\0';) {
-    size_t length = strcspn(at, ";");
-    if (length > 0 && !env_update_lists_entry(all, at, at, length)) {
-      env_update_trace_if_missing(at, length);
-    }
-    at += length;
-    if (*at == ';') ++at;
+  char* end = all + strlen(all);
+  for (char* at = all; *at != '\0'; ++at) {
+    if (*at == ';') *at = '\0';
+  }
+  for (char* entry = all; entry < end; entry += strlen(entry) + 1) {
+    const char* earlier = all;
+    while (earlier < entry && strcmp(earlier, entry) != 0) earlier += strlen(earlier) + 1;
+    unsigned short mode = 0;
+    if (entry[0] == '\0' || earlier != entry || platform::stat_mode(entry, &mode) == 0) continue;
+    debug_trace(__FILE__, __LINE__,
+                "(update_search_paths) a directory put in front does not exist: %s\n", entry);
   }
   free(all);
 }

@@ -5,7 +5,7 @@
 #include "support/diagnostics.h"
 
 // Wide text is counted as the units it stands for, which the ANSI code page's count of its bytes
-// need not be.
+// need not be. Slot 0, the program's name, is always in the ANSI code page.
 static size_t command_line_argument_size(const char* argument, platform::TextForm form) {
   if (form == platform::TextForm::wide) return platform::units_of_wide_text(argument, nullptr);
   return platform::text_size(argument);
@@ -16,7 +16,7 @@ static size_t command_line_size(const char* const* quoted, platform::TextForm fo
   size_t size = 1;
   for (const char* const* at = quoted; *at != nullptr; ++at) {
     if (at != quoted) ++size;
-    size += command_line_argument_size(*at, form);
+    size += command_line_argument_size(*at, at == quoted ? platform::TextForm::ansi : form);
   }
   return size;
 }

@@ -17,17 +17,11 @@ int run_wrapper(int argc, char** argv) {
   int count = 0;
   platform::TextForm form = platform::TextForm::ansi;
   char** arguments = platform::arguments_as_held(argc, argv, &count, &form);
-  if (arguments == nullptr) fatal_error(__FILE__, __LINE__, "memory exhausted");
   int forward_count = 0;
   char** newargz = scan_wrapper_options(count, arguments, &forward_count);
 
   debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
   debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
   debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
-  if (form == platform::TextForm::wide) {
-    debug_trace(__FILE__, __LINE__,
-                "(main) arguments taken from the system's wide command line, which their ANSI "
-                "form does not carry whole\n");
-  }
   return run_target_program(started_as, newargz, forward_count, form);
 }

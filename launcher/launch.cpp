@@ -68,15 +68,6 @@ static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int fo
   }
 }
 
-// The path in the form of the vector it joins.
-static char* launch_path_in_form(char* path, platform::TextForm form) {
-  if (form == platform::TextForm::ansi) return path;
-  char* converted = platform::wide_text_of_ansi(path);
-  if (converted == nullptr) fatal_error(__FILE__, __LINE__, "memory exhausted");
-  free(path);
-  return converted;
-}
-
 int run_target_program(const char* started_as, char** newargz, int forward_count,
                        platform::TextForm form) {
   char* found = locate_running_wrapper(find_executable(started_as));
@@ -94,7 +85,7 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
 
   // Slot 0, the name the program receives, follows the wrapper's own file; the program started
   // is the configured target. Both lie in .libs beside the wrapper.
-  newargz[0] = launch_path_in_form(launch_path_in_libs(wrapper_dir, wrapper_file), form);
+  newargz[0] = launch_path_in_libs(wrapper_dir, wrapper_file);
   char* qn_argv_zero = launch_path_in_libs(wrapper_dir, target_file);
   free(target_file);
   free(wrapper_dir);

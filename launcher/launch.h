@@ -8,9 +8,9 @@
 inline constexpr int program_not_started_status = 127;
 
 // Finds the wrapper's own file from started_as (argv[0]), derives the program in .libs beside it,
-// prepares the environment, starts the program with newargz (its strings in form; slot 0 is set
-// here; forward_count slots before the null) and waits. Yields the program's exit code, or
-// program_not_started_status. Ends the run through fatal_error when the wrapper cannot find
-// itself.
+// prepares the environment, starts the program with newargz (its strings after slot 0 in form;
+// slot 0 is set here; forward_count slots before the null) and waits. Yields the program's exit
+// code, or program_not_started_status. Ends the run through fatal_error when the wrapper cannot
+// find itself.
 int run_target_program(const char* started_as, char** newargz, int forward_count,
                        platform::TextForm form);

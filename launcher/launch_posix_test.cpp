@@ -328,7 +328,7 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
 }
 
 // Arguments in wide text, as a Windows wrapper hands on those its narrow reading lost: the host
-// holds bytes, so the program receives them as they are, and slot 0 is made in that form too.
+// holds bytes, so the program receives them as they are.
 TEST(LaunchWideDeathTest, WideTextReachesTheProgramAsItIs) {
   LaunchTree tree("tree/demo_roster.exe");
   const std::string started_as = tree.below("tree/demo_roster.exe");

@@ -28,12 +28,12 @@ struct ProgramRun {
   uint32_t exit_code;  // the program's whole exit code, once it ran and ended
 };
 
-// Starts the program at path with argv (null-terminated, its strings in form; path always in the
-// ANSI code page) in the current environment, keeps it contained and waits for it: msvcrt's
-// _spawnv, or _wspawnv for wide text, with the watch below around it. The strings of argv are
+// Starts the program at path with argv (null-terminated; path and argv[0], the program's name, in
+// the ANSI code page, every later string in form) in the current environment, keeps it contained
+// and waits for it: msvcrt's _wspawnv, with the watch below around it. The strings of argv are
 // joined with single blanks into the program's command line, unquoted, exactly as msvcrt does.
-// A failed start is told by the start itself, so that an exit code with every bit set, which
-// msvcrt's waiting spawn gives as its value for a failure, comes back whole.
+// The start and the wait are two calls, so that an exit code with every bit set, which msvcrt's
+// waiting spawn gives as its value for a failure, comes back whole.
 // Contained: while it waits, the caller outlasts an interrupt from the console (Ctrl-C,
 // Ctrl-Break), which the program handles as it would without the caller. On Windows the caller
 // first joins a kill-on-close job, so a killed caller takes the program with it; what the
@@ -44,13 +44,10 @@ ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, T
 // argc strings of argv. Where that reading carried every UTF-16 unit of the command line the
 // system holds (always on the host, which holds bytes), argv itself, in the ANSI form. Otherwise
 // the runtime's own wide reading of that line (a lone surrogate, or a character beyond the code
-// page, has no ANSI form), as wide text in a fresh null-terminated vector from malloc; null when
-// memory runs out. count and form say what came back.
+// page, has no ANSI form), as wide text in a fresh null-terminated vector from malloc; argv
+// again, as the best there is, when the runtime gives no wide reading or memory runs out for the
+// copy. count and form say what came back.
 char** arguments_as_held(int argc, char** argv, int* count, TextForm* form);
-
-// text in the ANSI code page as wide text: a fresh string from malloc, or null when memory runs
-// out. On the host a copy.
-char* wide_text_of_ansi(const char* text);
 
 // The length of text in the units in which the system limits a command line and a variable,
 // without a terminator: on Windows the UTF-16 code units that the ANSI code page makes of the
@@ -116,9 +113,9 @@ int stat_mode(const char* path, unsigned short* mode);
 // Sets the permission mode of path; 0 on success, -1 with errno set otherwise.
 int _chmod(const char* path, int mode);
 
-// Whether a write that failed with the errno value error found a pipe whose reader had gone
-// away: EPIPE on the host; on Windows the system's own error for a pipe that is closed or being
-// closed, which msvcrt reports as EINVAL.
+// Whether the write that just failed, with the errno value error, found a pipe whose reader had
+// gone away: EPIPE on the host; on Windows the system's own error for a pipe that is closed or
+// being closed, which msvcrt reports as EINVAL.
 bool write_found_no_reader(int error);
 
 // Sets the translation mode of descriptor fd; the previous mode, or -1 on failure.

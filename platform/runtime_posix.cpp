@@ -180,8 +180,6 @@ char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
   return argv;
 }
 
-char* wide_text_of_ansi(const char* text) { return strdup(text); }
-
 // Linux takes each argument and each variable of a program it starts as one string of at most
 // MAX_ARG_STRLEN bytes, terminator included: 32 pages, which with the smallest pages of 4 KiB is
 // this. A command line no longer than that cannot be split into a longer argument.

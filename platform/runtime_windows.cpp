@@ -29,12 +29,17 @@ static BOOL WINAPI runtime_outlast_console_break(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
+// What GetCurrentProcess gives, a constant that names the calling process in every call that
+// takes a process handle (the driver kit's NtCurrentProcess); naming it spares every wrapper an
+// import.
+static HANDLE const runtime_this_process = reinterpret_cast<HANDLE>(-1);
+
 // Puts the wrapper into a job of its own, before any program starts, so that no program it
 // starts ever runs outside it. Null when the job cannot be made or joined (inside a job that
 // forbids nesting, for one): the run then goes on as it would without a job.
 static HANDLE runtime_join_new_job() {
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  if (job != nullptr && AssignProcessToJobObject(job, GetCurrentProcess())) return job;
+  if (job != nullptr && AssignProcessToJobObject(job, runtime_this_process)) return job;
   DWORD error = GetLastError();
   if (job != nullptr) CloseHandle(job);
   debug_trace(
@@ -75,92 +80,59 @@ static bool runtime_set_kill_on_close(HANDLE job, bool kill_on_close) {
 }
 
 // text in the ANSI code page as UTF-16, in a fresh block from malloc; null when memory runs out
-// or the text has no such form.
+// or the text has no such form. No byte gives more than one unit.
 static wchar_t* runtime_units_of_ansi(const char* text) {
-  int count = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (count <= 0) return nullptr;
-  wchar_t* units = static_cast<wchar_t*>(malloc(static_cast<size_t>(count) * sizeof(wchar_t)));
-  if (units != nullptr) MultiByteToWideChar(CP_ACP, 0, text, -1, units, count);
-  return units;
+  int size = static_cast<int>(strlen(text)) + 1;
+  wchar_t* units = static_cast<wchar_t*>(malloc(static_cast<size_t>(size) * sizeof(wchar_t)));
+  if (units != nullptr && MultiByteToWideChar(CP_ACP, 0, text, -1, units, size) > 0) return units;
+  free(units);
+  return nullptr;
 }
 
+// Windows' wide characters are UTF-16 units, which wide text reads and writes as char16_t; the
+// blocks are handed between this code and msvcrt's wide calls, and neither reads them as the
+// other's type.
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
 
 // Wide text as the system's wide characters, in a fresh block from malloc; null when memory runs
-// out.
+// out. No byte gives more than one unit.
 static wchar_t* runtime_units_of_wide_text(const char* text) {
-  size_t count = units_of_wide_text(text, nullptr);
-  char16_t* units = static_cast<char16_t*>(malloc((count + 1) * sizeof(char16_t)));
-  if (units == nullptr) return nullptr;
-  units_of_wide_text(text, units);
-  wchar_t* wide = static_cast<wchar_t*>(malloc((count + 1) * sizeof(wchar_t)));
-  for (size_t i = 0; wide != nullptr && i <= count; ++i) wide[i] = static_cast<wchar_t>(units[i]);
-  free(units);
-  return wide;
+  wchar_t* units = static_cast<wchar_t*>(malloc((strlen(text) + 1) * sizeof(wchar_t)));
+  if (units != nullptr) units_of_wide_text(text, reinterpret_cast<char16_t*>(units));
+  return units;
 }
 
-// The system's wide characters as wide text, in a fresh string from malloc; null when memory runs
-// out.
-static char* runtime_wide_text_of_units(const wchar_t* wide) {
-  size_t length = wcslen(wide);
-  char16_t* units = static_cast<char16_t*>(malloc((length + 1) * sizeof(char16_t)));
-  if (units == nullptr) return nullptr;
-  for (size_t k = 0; k <= length; ++k) units[k] = static_cast<char16_t>(wide[k]);
-  char* text = wide_text_of_units(units, length);
-  free(units);
-  return text;
-}
-
-static void runtime_release_units(wchar_t** vector, size_t count) {
-  for (size_t i = 0; i < count; ++i) free(vector[i]);
-  free(vector);
-}
-
-// msvcrt's _wspawnv without waiting, for path in the ANSI code page and argv in wide text; the
-// process handle, or -1 with errno set.
-static intptr_t runtime_start_wide(const char* path, const char* const* argv) {
+// Started through the wide call whatever the form: for text in the ANSI code page msvcrt's
+// narrow call makes the same units with the same conversion, so the program receives the same.
+ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm form) {
   size_t count = 0;
   while (argv[count] != nullptr) ++count;
   wchar_t** units = static_cast<wchar_t**>(calloc(count + 1, sizeof(wchar_t*)));
   wchar_t* units_of_path = runtime_units_of_ansi(path);
   bool converted = units != nullptr && units_of_path != nullptr;
   for (size_t i = 0; converted && i < count; ++i) {
-    units[i] = runtime_units_of_wide_text(argv[i]);
+    bool ansi = i == 0 || form == TextForm::ansi;
+    units[i] = ansi ? runtime_units_of_ansi(argv[i]) : runtime_units_of_wide_text(argv[i]);
     converted = units[i] != nullptr;
   }
-  intptr_t process = -1;
-  errno = ENOMEM;
-  if (converted) process = ::_wspawnv(_P_NOWAIT, units_of_path, units);
-  int error = errno;
-  free(units_of_path);
-  if (units != nullptr) runtime_release_units(units, count);
-  errno = error;
-  return process;
-}
-
-// Waits for the process that a spawn without waiting started, and takes its whole exit code.
-static ProgramRun runtime_await(intptr_t process) {
-  HANDLE handle = reinterpret_cast<HANDLE>(process);
-  DWORD code = 0;
-  bool ended =
-      WaitForSingleObject(handle, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(handle, &code);
-  CloseHandle(handle);
-  if (!ended) return {false, ECHILD, 0};
-  return {true, 0, code};
-}
-
-ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm form) {
   HANDLE job = runtime_watch_job();
   bool contained = job != nullptr && runtime_set_kill_on_close(job, true);
-  // Started without waiting and then awaited: the waiting spawn gives -1 for a failed start and
-  // for a program that ended with 0xFFFFFFFF alike, where the start itself tells them apart.
-  intptr_t process =
-      form == TextForm::wide ? runtime_start_wide(path, argv) : ::_spawnv(_P_NOWAIT, path, argv);
-  ProgramRun run = process == -1 ? ProgramRun{false, errno, 0} : runtime_await(process);
+  // Started and then awaited: the waiting spawn gives -1 for a start that failed and for a
+  // program that ended with 0xFFFFFFFF alike, and sets the error number even when the start
+  // happened.
+  errno = ENOMEM;
+  intptr_t process = converted ? ::_wspawnv(_P_NOWAIT, units_of_path, units) : -1;
+  int code = 0;
+  bool ended = process != -1 && ::_cwait(&code, process, _WAIT_CHILD) != -1;
+  int error = errno;
   // The program has ended on its own: what it left running on purpose outlives the wrapper, as
   // it would without one.
   if (contained) runtime_set_kill_on_close(job, false);
-  return run;
+  free(units_of_path);
+  for (size_t i = 0; units != nullptr && i < count; ++i) free(units[i]);
+  free(units);
+  if (!ended) return {false, error, 0};
+  return {true, 0, static_cast<uint32_t>(code)};
 }
 
 // msvcrt's own wide reading of the command line, which a program with a wide entry point gets;
@@ -170,53 +142,47 @@ ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, T
 extern "C" void __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
                                int expand_wildcards, int* allocation_mode);
 
-// Whether the ANSI form of the command line, from which the runtime's narrow reading is made,
-// carries every unit of the line that the system holds.
-static bool runtime_ansi_command_line_is_whole() {
-  wchar_t* units = runtime_units_of_ansi(GetCommandLineA());
-  bool whole = units != nullptr && wcscmp(units, GetCommandLineW()) == 0;
+// Whether ansi, an argument of the narrow reading, gives back the units of the wide reading's.
+static bool runtime_ansi_form_is_whole(const char* ansi, const wchar_t* wide) {
+  wchar_t* units = runtime_units_of_ansi(ansi);
+  if (units == nullptr) return false;
+  size_t i = 0;
+  while (units[i] == wide[i] && units[i] != 0) ++i;
+  bool whole = units[i] == wide[i];
   free(units);
   return whole;
 }
 
-// The wide reading as wide text; null when memory runs out.
-static char** runtime_wide_arguments(int* count) {
+// The wide reading's count strings as wide text; null when memory runs out.
+static char** runtime_wide_arguments(wchar_t** wide, int count) {
+  char** arguments = static_cast<char**>(calloc(static_cast<size_t>(count) + 1, sizeof(char*)));
+  for (int i = 0; arguments != nullptr && i < count; ++i) {
+    size_t length = 0;
+    while (wide[i][length] != 0) ++length;
+    arguments[i] = wide_text_of_units(reinterpret_cast<const char16_t*>(wide[i]), length);
+    if (arguments[i] == nullptr) return nullptr;
+  }
+  return arguments;
+}
+
+char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
   int wide_count = 0;
   wchar_t** wide = nullptr;
   wchar_t** environment = nullptr;
   int allocation_mode = 0;
   // No wildcard expansion, as the narrow reading the wrapper started with has none.
   __wgetmainargs(&wide_count, &wide, &environment, 0, &allocation_mode);
-  if (wide == nullptr || wide_count < 0) return nullptr;
-  size_t slots = static_cast<size_t>(wide_count) + 1;
-  char** arguments = static_cast<char**>(calloc(slots, sizeof(char*)));
-  for (int i = 0; arguments != nullptr && i < wide_count; ++i) {
-    arguments[i] = runtime_wide_text_of_units(wide[i]);
-    if (arguments[i] == nullptr) {
-      for (int k = 0; k < i; ++k) free(arguments[k]);
-      free(arguments);
-      arguments = nullptr;
-    }
+  // The two readings split the same line by the same rules; where an ANSI form changed a blank,
+  // a tab or a quote, their counts differ.
+  bool whole = true;
+  if (wide != nullptr) {
+    whole = wide_count == argc;
+    for (int i = 0; whole && i < argc; ++i) whole = runtime_ansi_form_is_whole(argv[i], wide[i]);
   }
-  *count = wide_count;
-  return arguments;
-}
-
-char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
-  if (runtime_ansi_command_line_is_whole()) {
-    *count = argc;
-    *form = TextForm::ansi;
-    return argv;
-  }
-  *form = TextForm::wide;
-  return runtime_wide_arguments(count);
-}
-
-char* wide_text_of_ansi(const char* text) {
-  wchar_t* wide = runtime_units_of_ansi(text);
-  char* converted = wide != nullptr ? runtime_wide_text_of_units(wide) : nullptr;
-  free(wide);
-  return converted;
+  char** held = whole ? nullptr : runtime_wide_arguments(wide, wide_count);
+  *count = held == nullptr ? argc : wide_count;
+  *form = held == nullptr ? TextForm::ansi : TextForm::wide;
+  return held == nullptr ? argv : held;
 }
 
 // Under a UTF-8 code page a character of two or three bytes is one UTF-16 unit and one of four
@@ -313,9 +279,11 @@ int stat_mode(const char* path, unsigned short* mode) {
 
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
 
-// msvcrt keeps the system's error of its last failed call in _doserrno.
-bool write_found_no_reader(int error) {
-  return error == EPIPE || _doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE;
+// Nothing between the failed write and this call makes a call of the system that fails. msvcrt
+// reports a broken pipe as EPIPE and a closing one as EINVAL; the system's error tells both.
+bool write_found_no_reader(int) {
+  DWORD error = GetLastError();
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
 }
 
 int _setmode(int fd, int mode) { return ::_setmode(fd, mode); }

@@ -65,6 +65,7 @@ TEST(WideText, ABrokenSequenceGivesAReplacementForEachByte) {
       {"an overlong three-byte form", "\xe0\x80\x80", u"\ufffd\ufffd\ufffd"},
       {"an overlong four-byte form", "\xf0\x8f\xbf\xbf", u"\ufffd\ufffd\ufffd\ufffd"},
       {"past U+10FFFF", "\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
+      {"a lead of five bytes", "\xf8\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
       {"cut at the end", "\xe6\x97", u"\ufffd\ufffd"},
       {"cut before a blank", "\xf0\x9f\x98 x", u"\ufffd\ufffd\ufffd x"},
   };

@@ -17,7 +17,6 @@
 #include "tests/support/report_reader.h"
 #include "tests/support/start_program.h"
 #include "tests/support/start_retry.h"
-#include "tests/support/test_files.h"
 
 namespace {
 
@@ -49,10 +48,8 @@ std::string report_bytes(const std::u16string& units) {
 }
 
 // The arguments after argv[0] that the program received from a start of file with the command
-// line "FILE" tail, its standard error to err unless that is null; empty with a failure when it did
-// not run as it should.
-ArgumentVector received_after_name(const std::string& file, const std::u16string& tail,
-                                   HANDLE err = nullptr) {
+// line "FILE" tail; empty with a failure when it did not run as it should.
+ArgumentVector received_after_name(const std::string& file, const std::u16string& tail) {
   DeleteFileA(report_file.c_str());
   const std::u16string name = units_of(file);
   const std::u16string line = u"\"" + name + u"\" " + tail;
@@ -62,12 +59,6 @@ ArgumentVector received_after_name(const std::string& file, const std::u16string
     std::wstring writable(line.begin(), line.end());  // CreateProcessW may write into it
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    if (err != nullptr) {
-      startup.dwFlags = STARTF_USESTDHANDLES;
-      startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-      startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-      startup.hStdError = err;
-    }
     if (CreateProcessW(wide_file.c_str(), writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
                        nullptr, &startup, &process)) {
       return std::string();
@@ -175,24 +166,6 @@ TEST_F(WideArguments, LoneSurrogatesAndSplitPairsArriveAsInADirectStart) {
     ArgumentVector expected;
     for (const std::u16string& argument : c.expected) expected.push_back(report_bytes(argument));
     EXPECT_EQ(expect_as_direct(c.tail, c.what), expected);
-  }
-}
-
-// A traced run says where its arguments came from when they are not the narrow reading's.
-TEST_F(WideArguments, TheTraceSaysWhenTheWideReadingStandsIn) {
-  const std::string line =
-      "(main) arguments taken from the system's wide command line, which their ANSI form does not "
-      "carry whole";
-  for (const std::u16string tail : {u"--qn-debug x", u"--qn-debug \xdc00"}) {
-    const std::string err_file = tree + "\\err.txt";
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE err = CreateFileA(err_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(err, INVALID_HANDLE_VALUE);
-    received_after_name(wrapper, tail, err);
-    CloseHandle(err);
-    bool wide = tail.back() != u'x';
-    EXPECT_EQ(read_file(err_file).find(line) != std::string::npos, wide);
   }
 }
 
