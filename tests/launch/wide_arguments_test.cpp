@@ -76,6 +76,7 @@ ArgumentVector received_after_name(const std::string& file, const std::u16string
   CloseHandle(process.hProcess);
   EXPECT_EQ(code, 0u) << file;
   Report report = read_report(report_file);
+  EXPECT_TRUE(report.written) << file;
   EXPECT_EQ(report.problem, "") << file;
   if (report.argv.empty()) return {};
   return ArgumentVector(report.argv.begin() + 1, report.argv.end());
