@@ -35,4 +35,24 @@ TEST(BuildWarnings, MeasureAPathInCharactersAsWindowsDoes) {
   }
 }
 
+// PATH holds the lists and its terminator, so lists one character short of the limit still fit.
+TEST(BuildWarnings, SearchListsThatCanNeverFitInPath) {
+  WrapperSettings s;
+  s.program_name = "demo";
+  s.target_program = "demo.exe";
+  s.lib_dir = "/l";  // "Z:\\l;", 5 characters
+  for (size_t lists : {windows_variable_limit - 1, windows_variable_limit}) {
+    std::string dir = "/";
+    dir.append(lists - 5 - 4, 'e');  // "Z:\\", the name, ";"
+    s.exe_dirs = {dir};
+    std::string said = "the search lists are ";
+    said += std::to_string(lists);
+    bool warned = false;
+    for (const std::string& warning : build_warnings(s, "/demo.exe", "/x.exe")) {
+      warned = warned || warning.starts_with(said);
+    }
+    EXPECT_EQ(warned, lists == windows_variable_limit) << lists;
+  }
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "generator/options.h"
 
+#include <map>
+
 #include "generator/program_subsystem.h"
+#include "generator/windows_names.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ bool takes_value(const std::string& name) {
 
 // The action an option without a value asks for, or make when name is none of them.
 Action flag_action(const std::string& name) {
-  if (name == "--help") return Action::help;
+  if (name == "--help" || name == "-h") return Action::help;
   if (name == "--version") return Action::version;
   return Action::make;
 }
@@ -65,10 +68,20 @@ std::string take_value(const std::string& name, const std::string& value, Reques
   return "";
 }
 
+// The options that give one value, which a second would silently override.
+bool takes_one_value(const std::string& name) {
+  return name != "--exe-dir" && name != "--deplib" && name != "--lib-dir";
+}
+
+const char usage_line[] =
+    "usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]";
+
 }  // namespace
 
 std::string parse_command_line(const std::vector<std::string>& args, Request* request) {
+  if (args.empty()) return usage_line;
   bool target_given = false;
+  std::map<std::string, std::string> given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     size_t equals = arg.find('=');
@@ -97,6 +110,10 @@ std::string parse_command_line(const std::vector<std::string>& args, Request* re
     } else {
       return name + " needs a value";
     }
+    if (takes_one_value(name) && given.contains(name)) {
+      return name + " is given twice ('" + given[name] + "', then '" + value + "'): give it once";
+    }
+    given[name] = value;
     if (std::string problem = take_value(name, value, request, &target_given); !problem.empty()) {
       return problem;
     }
@@ -110,11 +127,17 @@ std::string parse_command_line(const std::vector<std::string>& args, Request* re
   if (std::string problem = utf8_option_problem("--output", request->output); !problem.empty()) {
     return problem;
   }
+  std::string output_name = request->output.substr(request->output.rfind('/') + 1);
+  if (std::string problem = windows_name_problem("--output's file name", output_name);
+      !problem.empty()) {
+    return problem;
+  }
   return settings_problem(s);
 }
 
 std::string usage_text(const std::string& carried) {
-  return "usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]\n"
+  return std::string(usage_line) +
+         "\n"
          "\n"
          "Makes FILE, the wrapper that starts the program .libs/NAME.exe beside it with the\n"
          "build tree's library directories in front of PATH. The wrapper's one source file is\n"
@@ -138,13 +161,13 @@ std::string usage_text(const std::string& carried) {
          "\n"
          "  --compile                compile and link the wrapper rather than stamp it\n"
          "  --cxx COMPILER           with --compile, the compiler that compiles and links the\n"
-         "                           wrapper (default: $CXX, else the one its common code was\n"
-         "                           built with)\n"
+         "                           wrapper, split into words at blanks as CXX is (default:\n"
+         "                           $CXX, else the one its common code was built with)\n"
          "  --subsystem KIND         console or windows (GUI): the kind of Windows program the\n"
          "                           wrapper is, which should be the program's (default: the\n"
          "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
          "  --output FILE            the wrapper executable to write\n"
-         "  --help                   this text\n"
+         "  --help, -h               this text\n"
          "  --version                make-wrapper's own version\n"
          "\n"
          "Every option takes its value as --option VALUE or --option=VALUE.\n"
