@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "generator/search_lists.h"
 #include "generator/utf8.h"
 
 namespace {
@@ -20,24 +19,22 @@ std::string long_path_warning(const std::string& what, const std::string& form) 
 
 }  // namespace
 
-std::vector<std::string> build_warnings(const WrapperSettings& s, const std::string& wrapper_path,
-                                        const std::string& program_path) {
+std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForms& wrapper,
+                                        const PathForms& program) {
   std::vector<std::string> warnings;
-  if (!exists_as(s.lib_dir, S_IFDIR)) {
-    warnings.push_back("the library directory " + s.lib_dir + " (--lib-dir) does not exist");
+  if (!exists_as(s.lib_dir.posix, S_IFDIR)) {
+    warnings.push_back("the library directory " + s.lib_dir.posix + " (--lib-dir) does not exist");
   }
-  if (!exists_as(program_path, S_IFREG)) {
-    warnings.push_back("the program " + program_path +
+  if (!exists_as(program.posix, S_IFREG)) {
+    warnings.push_back("the program " + program.posix +
                        " does not exist; the wrapper starts it "
                        "once it does");
   }
-  std::string wrapper_form = windows_form(wrapper_path, s.drive);
-  if (utf16_length(wrapper_form) > windows_path_limit) {
-    warnings.push_back(long_path_warning("wrapper", wrapper_form));
+  if (utf16_length(wrapper.windows) > windows_path_limit) {
+    warnings.push_back(long_path_warning("wrapper", wrapper.windows));
   }
-  std::string program_form = windows_form(program_path, s.drive);
-  if (utf16_length(program_form) > windows_path_limit) {
-    warnings.push_back(long_path_warning("program", program_form));
+  if (utf16_length(program.windows) > windows_path_limit) {
+    warnings.push_back(long_path_warning("program", program.windows));
   }
   return warnings;
 }

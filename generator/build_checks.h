@@ -12,8 +12,8 @@
 inline constexpr size_t windows_path_limit = 259;
 
 // One line for each thing that looks wrong: the library directory or the program missing, or
-// the Windows form of the wrapper's or the program's path longer than windows_path_limit. Both
-// paths are absolute POSIX paths.
-std::vector<std::string> build_warnings(const WrapperSettings& settings,
-                                        const std::string& wrapper_path,
-                                        const std::string& program_path);
+// the Windows form of the wrapper's or the program's path longer than windows_path_limit. The
+// wrapper's and the program's paths in both forms, the POSIX one absolute; a Windows form empty
+// when the mapping gives none, which is then not measured.
+std::vector<std::string> build_warnings(const WrapperSettings& settings, const PathForms& wrapper,
+                                        const PathForms& program);

@@ -8,10 +8,13 @@
 
 namespace {
 
+// The tests run at once, each a process of its own: each writes files of its own.
+std::string this_test() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
 // A stand-in for an installation's cygpath: it answers with the arguments it was given, so that
 // the test sees them, and fails as a real one may for the paths that ask it to.
 std::string stand_in_cygpath() {
-  std::string path = testing::TempDir() + "/stand_in_cygpath";
+  std::string path = testing::TempDir() + "/stand_in_cygpath-" + this_test();
   std::ofstream(path) << "#!/bin/sh\n"
                          "case \"$3\" in\n"
                          "  *fails*) echo \"cygpath: cannot convert\" >&2; exit 3 ;;\n"
