@@ -13,41 +13,84 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 
   set(QN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
   set(QN_WINE ${CMAKE_BINARY_DIR}/wine.sh)
   add_test(NAME wine_boot COMMAND ${QN_WINE} --boot)
-  set_tests_properties(wine_boot PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_boot PROPERTIES FIXTURES_SETUP wine LABELS wine)
   add_test(NAME wine_stop COMMAND ${QN_WINE} --stop)
-  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
+  set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine)
 else()
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
 
-# qn_add_test(NAME SOURCES... [LIBS libs...])
-# A GoogleTest program. On the host every test case is a CTest test of its own; under Wine the
-# whole program is one, since each start of a Windows program costs far more than its cases.
+# Every test carries the label of its kind, so that `ctest -L KIND` selects it:
+#   unit    a part's own functions in a test program, or a check of the sources
+#   e2e     real wrappers made by make-wrapper, and make-wrapper itself, run as users run them
+#   shell   the carried script run by the shells users have
+#   fuzz    a libFuzzer program run for a bounded time
+# and every test that starts Windows programs also carries "wine", which it needs installed.
+# qn_test_kind(KIND TESTS...)
+function(qn_test_kind kind)
+  set_property(TEST ${ARGN} APPEND PROPERTY LABELS ${kind})
+endfunction()
+
+# qn_add_test(NAME [KIND kind] [SHARDS count] SOURCES... [LIBS libs...])
+# A GoogleTest program, of KIND unit unless said otherwise. On the host every test case is a CTest
+# test of its own; under Wine the whole program is one, since each start of a Windows program
+# costs far more than its cases, or SHARDS of them, NAME/1 to NAME/COUNT, which GoogleTest's own
+# sharding gives each a share of the cases, so that a long program runs on several cores.
 function(qn_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "KIND;SHARDS" "SOURCES;LIBS")
+  if(NOT arg_KIND)
+    set(arg_KIND unit)
+  endif()
   add_executable(${name} ${arg_SOURCES})
   qn_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    if(NOT arg_SHARDS)
+      add_test(NAME ${name} COMMAND ${name})
+      set(tests ${name})
+    else()
+      set(tests)
+      foreach(shard RANGE 1 ${arg_SHARDS})
+        math(EXPR index "${shard} - 1")
+        add_test(NAME ${name}/${shard} COMMAND ${name})
+        set_property(TEST ${name}/${shard} APPEND PROPERTY
+                     ENVIRONMENT GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${index})
+        list(APPEND tests ${name}/${shard})
+      endforeach()
+    endif()
+    qn_needs_wine(${tests})
+    qn_test_kind(${arg_KIND} ${tests})
   else()
     # Allocation-failure tests need the sanitizer's allocator to hand back null as malloc does.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
-                         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1")
+                         PROPERTIES ENVIRONMENT "ASAN_OPTIONS=allocator_may_return_null=1"
+                                    LABELS ${arg_KIND})
   endif()
+endfunction()
+
+# The tests of a GoogleTest program, its shards under Wine, by the name it was made with.
+function(qn_tests_of name result)
+  get_directory_property(all TESTS)
+  set(tests)
+  foreach(test IN LISTS all)
+    if(test STREQUAL name OR test MATCHES "^${name}/[0-9]+$")
+      list(APPEND tests ${test})
+    endif()
+  endforeach()
+  set(${result} ${tests} PARENT_SCOPE)
 endfunction()
 
 # Marks tests that start Windows programs, so that they run inside the Wine fixture.
 function(qn_needs_wine)
   if(CMAKE_CROSSCOMPILING)
-    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED wine)
+    set_property(TEST ${ARGN} APPEND PROPERTY FIXTURES_REQUIRED wine)
+    set_property(TEST ${ARGN} APPEND PROPERTY LABELS wine)
   endif()
 endfunction()
 
@@ -75,7 +118,7 @@ function(qn_add_fuzz_test name)
   file(MAKE_DIRECTORY ${findings})
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${QN_FUZZ_SECONDS} -artifact_prefix=${findings}/)
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  qn_test_kind(fuzz ${name})
 endfunction()
 
 # qn_wrapper_tree(TARGET DIR NAME PROGRAM)

@@ -1,5 +1,7 @@
 # Compiler settings every target of ours shares.
-option(QN_WERROR "Treat compiler warnings as errors" ON)
+# Off by default, so that a newer or older compiler's new warning does not stop a user's build;
+# the presets and CI turn it on.
+option(QN_WERROR "Treat compiler warnings as errors" OFF)
 
 function(qn_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wformat=2)

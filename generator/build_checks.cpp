@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "generator/program_subsystem.h"
+#include "generator/search_lists.h"
 #include "generator/utf8.h"
 
 namespace {
@@ -16,6 +18,9 @@ std::string long_path_warning(const std::string& what, const std::string& form) 
          " characters long in its Windows form, more than " + std::to_string(windows_path_limit) +
          ": the wrapper's calls may not reach it: " + form;
 }
+
+// How many bits the Windows programs of arch (i686 or x86_64) have, as a warning names them.
+std::string bits_of(const std::string& arch) { return arch == "x86_64" ? "a 64-bit" : "a 32-bit"; }
 
 }  // namespace
 
@@ -36,5 +41,32 @@ std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForm
   if (utf16_length(program.windows) > windows_path_limit) {
     warnings.push_back(long_path_warning("program", program.windows));
   }
+  // The wrapper puts both lists in front of PATH, which then holds them and a terminator at least.
+  size_t lists = utf16_length(windows_search_list({s.lib_dir})) +
+                 utf16_length(windows_search_list(s.exe_dirs));
+  if (lists >= windows_variable_limit) {
+    warnings.push_back("the search lists are " + std::to_string(lists) +
+                       " characters long in their Windows form, and PATH holds at most " +
+                       std::to_string(windows_variable_limit - 1) +
+                       ": the wrapper can never put them in front of PATH, and starts the "
+                       "program with PATH as its caller left it");
+  }
   return warnings;
+}
+
+std::string program_arch_warning(const std::string& program_path, const std::string& arch) {
+  if (!exists_as(program_path, S_IFREG)) return "";
+  std::string machine = pe_machine(program_head(program_path));
+  if (machine == arch) return "";
+  if (machine.empty()) {
+    return "the program " + program_path + " is not a Windows program, and the wrapper is " +
+           bits_of(arch) + " one (" + arch + "), which cannot start it";
+  }
+  if (machine.starts_with("machine ")) {
+    return "the program " + program_path + " is a Windows program for " + machine +
+           ", and the wrapper " + bits_of(arch) + " one (" + arch + ")";
+  }
+  return "the program " + program_path + " is " + bits_of(machine) + " Windows program (" +
+         machine + "), and the wrapper " + bits_of(arch) + " one (" + arch + "); --arch " +
+         machine + " makes a wrapper of the program's own kind";
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "generator/test_settings.h"
+
 namespace {
 
 // Windows measures a path in UTF-16 units, so a path of many bytes but few characters is short.
@@ -36,6 +38,26 @@ TEST(BuildWarnings, MeasureAPathInCharactersAsWindowsDoes) {
           << wrapper_warning;
       EXPECT_TRUE(wrapper_warning.ends_with(": " + wrapper.windows)) << wrapper_warning;
     }
+  }
+}
+
+// PATH holds the lists and its terminator, so lists one character short of the limit still fit.
+TEST(BuildWarnings, SearchListsThatCanNeverFitInPath) {
+  WrapperSettings s;
+  s.program_name = "demo";
+  s.target_program = "demo.exe";
+  s.lib_dir = on_z("/l");  // "Z:\\l;", 5 characters
+  for (size_t lists : {windows_variable_limit - 1, windows_variable_limit}) {
+    std::string dir = "/";
+    dir.append(lists - 5 - 4, 'e');  // "Z:\\", the name, ";"
+    s.exe_dirs = {on_z(dir)};
+    std::string said = "the search lists are ";
+    said += std::to_string(lists);
+    bool warned = false;
+    for (const std::string& warning : build_warnings(s, on_z("/demo.exe"), on_z("/x.exe"))) {
+      warned = warned || warning.starts_with(said);
+    }
+    EXPECT_EQ(warned, lists == windows_variable_limit) << lists;
   }
 }
 

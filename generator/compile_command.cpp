@@ -11,9 +11,16 @@ void append(std::vector<std::string>* words, const std::vector<std::string>& mor
 // The compiler: --cxx, else CXX, else the one the common code was built with.
 std::vector<std::string> compiler_words(const CompileInputs& inputs,
                                         const CompileEnvironment& environment) {
-  if (!inputs.cxx.empty()) return {inputs.cxx};
+  if (!inputs.cxx.empty()) return words_of(inputs.cxx);
   std::vector<std::string> words = words_of(environment.cxx);
   return words.empty() ? std::vector<std::string>{inputs.arch.compiler} : words;
+}
+
+// The target that the compiler of the common code names at the start of its name, as
+// "i686-w64-mingw32" in "i686-w64-mingw32-g++-posix".
+std::string target_of(const ArchSpec& arch) {
+  std::string compiler = arch.compiler;
+  return compiler.substr(0, compiler.find("-g++"));
 }
 
 }  // namespace
@@ -41,6 +48,9 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   append(&command.head, flags.compile);
   if (windows) append(&command.head, flags.windows_compile);
   append(&command.head, words_of(environment.cxxflags));
+  // The part is data: its literals keep their bytes whatever character set CXXFLAGS name for
+  // the program's text.
+  command.head.push_back("-fexec-charset=UTF-8");
   command.tail = inputs.objects;
   append(&command.tail, flags.link);
   if (windows) append(&command.tail, flags.windows_link);
@@ -57,4 +67,23 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   }
   append(&command.tail, words_of(environment.ldflags));
   return command;
+}
+
+std::string compiler_origin(const CompileInputs& inputs, const CompileEnvironment& environment) {
+  if (!inputs.cxx.empty()) return "the compiler came from --cxx";
+  std::vector<std::string> words = words_of(environment.cxx);
+  if (words.empty()) {
+    return "the compiler is make-wrapper's own, the one the wrappers' common code was built with";
+  }
+  std::string origin = "the compiler came from CXX";
+  std::string target = target_of(inputs.arch);
+  bool names_target = false;
+  for (const std::string& word : words)
+    names_target = names_target || word.find(target) != std::string::npos;
+  if (std::string(inputs.arch.runtime) == "windows" && !names_target) {
+    origin += "\nCXX (" + environment.cxx + ") names no compiler for " + target +
+              ", perhaps one for this machine exported for another build: unset CXX for "
+              "make-wrapper's own compiler, or give one with --cxx";
+  }
+  return origin;
 }

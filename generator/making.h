@@ -15,6 +15,7 @@ struct WrapperJob {
   // after it (the prebuilt objects and the link flags) but the output.
   std::vector<std::string> compile_head;
   std::vector<std::string> compile_tail;
+  std::string compiler_origin;  // what a failed compile says of its compiler, a line each
 };
 
 // Makes the job's wrapper and its source; an empty string, or what failed, a line each.

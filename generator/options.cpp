@@ -1,6 +1,9 @@
 #include "generator/options.h"
 
+#include <map>
+
 #include "generator/program_subsystem.h"
+#include "generator/windows_names.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ bool takes_value(const std::string& name) {
 
 // The action an option without a value asks for, or make when name is none of them.
 Action flag_action(const std::string& name) {
-  if (name == "--help") return Action::help;
+  if (name == "--help" || name == "-h") return Action::help;
   if (name == "--version") return Action::version;
   return Action::make;
 }
@@ -112,11 +115,21 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
   return problem;
 }
 
+// The options that give one value, which a second would silently override.
+bool takes_one_value(const std::string& name) {
+  return name != "--exe-dir" && name != "--deplib" && name != "--lib-dir" && name != "--path-map";
+}
+
+const char usage_line[] =
+    "usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]";
+
 }  // namespace
 
 std::string parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
                                Request* request) {
+  if (args.empty()) return usage_line;
   Given given;
+  std::map<std::string, std::string> values_given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     size_t equals = arg.find('=');
@@ -140,6 +153,11 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
     } else {
       return name + " needs a value";
     }
+    if (takes_one_value(name) && values_given.contains(name)) {
+      return name + " is given twice ('" + values_given[name] + "', then '" + value +
+             "'): give it once";
+    }
+    values_given[name] = value;
     if (std::string problem = take_value(name, value, request, &given); !problem.empty()) {
       return problem;
     }
@@ -155,11 +173,17 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
   if (std::string problem = take_directories(given, host, request); !problem.empty()) {
     return problem;
   }
+  std::string output_name = request->output.substr(request->output.rfind('/') + 1);
+  if (std::string problem = windows_name_problem("--output's file name", output_name);
+      !problem.empty()) {
+    return problem;
+  }
   return settings_problem(s);
 }
 
 std::string usage_text(const std::string& carried) {
-  return "usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]\n"
+  return std::string(usage_line) +
+         "\n"
          "\n"
          "Makes FILE, the wrapper that starts the program .libs/NAME.exe beside it with the\n"
          "build tree's library directories in front of PATH. The wrapper's one source file is\n"
@@ -183,13 +207,14 @@ std::string usage_text(const std::string& carried) {
          "  --arch ARCH              i686 (default) or x86_64; this installation carries: " +
          carried +
          "\n"
-         "  --cxx COMPILER           the compiler that compiles and links the wrapper (default:\n"
-         "                           $CXX, else the one its common code was built with)\n"
+         "  --cxx COMPILER           the compiler that compiles and links the wrapper, split into\n"
+         "                           words at blanks as CXX is (default: $CXX, else the one\n"
+         "                           its common code was built with)\n"
          "  --subsystem KIND         console or windows (GUI): the kind of Windows program the\n"
          "                           wrapper is, which should be the program's (default: the\n"
          "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
          "  --output FILE            the wrapper executable to write\n"
-         "  --help                   this text\n"
+         "  --help, -h               this text\n"
          "  --version                make-wrapper's own version\n"
          "\n"
          "Every option takes its value as --option VALUE or --option=VALUE.\n"

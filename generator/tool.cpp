@@ -37,6 +37,15 @@ std::string output_problem(const std::string& output) {
   return "";
 }
 
+// A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
+// replace the very program it starts.
+std::string libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
+  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
+         "are: '" +
+         output + "'";
+}
+
 std::string variable(const char* name) {
   const char* value = getenv(name);
   return value != nullptr ? value : "";
@@ -55,10 +64,11 @@ WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::stri
   job.source = directory_of(request.output) + "/" + wrapper_source_path(s.program_name);
   job.part_text = part_preamble() + wrapper_part_definitions(s, script);
   job.source_text = common_source(arch.runtime) + job.part_text;
-  CompileCommand command = compile_command({arch, request.cxx, subsystem, objects}, wrapper_flags,
-                                           compile_environment());
+  CompileInputs inputs = {arch, request.cxx, subsystem, objects};
+  CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
   job.compile_head = command.head;
   job.compile_tail = command.tail;
+  job.compiler_origin = compiler_origin(inputs, compile_environment());
   return job;
 }
 
@@ -106,6 +116,9 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
+  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
+    return usage_error(problem);
+  }
   if (std::string problem = output_problem(request.output); !problem.empty()) {
     return failure(problem);
   }
@@ -115,6 +128,11 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
   PathForms program = below(dir, ".libs/" + s.target_program);
   for (const std::string& warning : build_warnings(s, wrapper, program)) {
     report_warning(warning);
+  }
+  if (std::string(arch->runtime) == "windows") {
+    if (std::string warning = program_arch_warning(program.posix, arch->name); !warning.empty()) {
+      report_warning(warning);
+    }
   }
   // The program's own kind, when it is there to read; a console program's wrapper otherwise.
   std::string subsystem = request.subsystem;

@@ -7,7 +7,9 @@
 std::string cpp_string_literal(const std::string& text) {
   std::string literal = "\"";
   for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
+    // A "?" escaped ends every trigraph ("??/" would be a backslash under -trigraphs or an
+    // ISO standard before C++17, "??=" a "#"), whatever follows it.
+    if (c == '"' || c == '\\' || c == '?') {
       literal += '\\';
       literal += static_cast<char>(c);
     } else if (c == '\n') {

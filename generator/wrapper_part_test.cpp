@@ -33,6 +33,8 @@ TEST(CppStringLiteral, EscapesWhatTheCompilerWouldReadOtherwise) {
                                            "7\t",
                                            3)),
             "\"\\0017\\011\"");
+  // No trigraph, under any standard: each "?" escaped.
+  EXPECT_EQ(cpp_string_literal("?\?/?\?=?\?\?"), "\"\\?\\?/\\?\\?=\\?\\?\\?\"");
   // Each byte of UTF-8 stands as it is, whatever character set the compiler reads.
   EXPECT_EQ(cpp_string_literal("\xd0\xae\xf0\x9f\x98\x80"), "\"\\320\\256\\360\\237\\230\\200\"");
 }

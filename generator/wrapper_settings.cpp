@@ -2,6 +2,7 @@
 
 #include "generator/text_classes.h"
 #include "generator/utf8.h"
+#include "generator/windows_names.h"
 
 namespace {
 
@@ -58,6 +59,16 @@ bool ends_with_exe(const std::string& name) {
   return ending == ".exe";
 }
 
+// The wrapper starts the target with ".exe" at its end, put there when it has none and kept as
+// it is only in lower case, while the script starts the name as given: only a name that ends in
+// ".exe" is started by both, and is the file whose kind the wrapper takes.
+std::string target_ending_problem(const std::string& target) {
+  if (target.ends_with(".exe")) return "";
+  std::string stem = ends_with_exe(target) ? target.substr(0, target.size() - 4) : target;
+  return "--target-program must end in .exe, which the wrapper gives the file it starts: give '" +
+         stem + ".exe' for '" + target + "'";
+}
+
 // The option and value of each setting that names something of the build tree, in the order in
 // which they are checked.
 std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSettings& s) {
@@ -73,6 +84,7 @@ std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSet
     }
   }
   for (const std::string& deplib : s.deplibs) named.emplace_back("--deplib", deplib);
+  named.emplace_back("--quarnel-version", s.quarnel_version);
   return named;
 }
 
@@ -102,6 +114,13 @@ std::string settings_problem(const WrapperSettings& s) {
     return "--target-program must be a non-empty file name of letters, digits and . _ + - (no "
            "directory separators): '" +
            s.target_program + "'";
+  }
+  if (std::string problem = target_ending_problem(s.target_program); !problem.empty()) {
+    return problem;
+  }
+  for (const auto& [option, name] : {std::pair{"--program-name", s.program_name},
+                                     std::pair{"--target-program", s.target_program}}) {
+    if (std::string problem = windows_name_problem(option, name); !problem.empty()) return problem;
   }
   if (std::string problem = directory_problem("--lib-dir", s.lib_dir); !problem.empty()) {
     return problem;

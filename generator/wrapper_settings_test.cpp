@@ -87,6 +87,17 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
        "--deplib is not valid UTF-8: a code point beyond U+10FFFF"},
       {"deplib with a line feed", [](WrapperSettings& s) { s.deplibs.push_back("a\nb"); },
        "--deplib must be a non-empty path without control characters"},
+      {"target without .exe", [](WrapperSettings& s) { s.target_program = "demo"; },
+       "--target-program must end in .exe, which the wrapper gives the file it starts: give "
+       "'demo.exe' for 'demo'"},
+      {"target with .EXE", [](WrapperSettings& s) { s.target_program = "demo.EXE"; },
+       "give 'demo.exe' for 'demo.EXE'"},
+      {"name of a device", [](WrapperSettings& s) { s.program_name = "aux"; },
+       "--program-name is a name no Windows file may have"},
+      {"target of a device", [](WrapperSettings& s) { s.target_program = "com3.exe"; },
+       "--target-program is a name no Windows file may have"},
+      {"version in invalid UTF-8", [](WrapperSettings& s) { s.quarnel_version = "2.\xff"; },
+       "--quarnel-version is not valid UTF-8"},
       {"name with a character beyond ASCII and a blank",
        [](WrapperSettings& s) { s.program_name = "\xc3\xa9 x"; }, "--program-name must be"},
   };

@@ -6,34 +6,35 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "launcher/program_end_test.h"
 #include "tests/support/test_process.h"
+
+void expect_program_end_lines(const std::vector<ProgramEndCase>& cases) {
+  for (const ProgramEndCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(traced_messages([&] { trace_program_end(c.status); }),
+              std::vector<std::string>{c.line});
+  }
+}
 
 namespace {
 
-TEST(ProgramEnd, TheStatusIsTracedInDecimalAndHexWithItsMeaning) {
-  struct Case {
-    intptr_t status;
-    const char* shown;
+// Statuses that neither system gives a meaning of its own.
+TEST(ProgramEnd, TheStatusIsTracedInDecimalAndHex) {
+  std::vector<ProgramEndCase> cases = {
+      {0, "(main) target ended with status 0 (0x00000000)"},
+      {3, "(main) target ended with status 3 (0x00000003)"},
+      {0x7FFFFFFF, "(main) target ended with status 2147483647 (0x7FFFFFFF)"},
+      // Ctrl-C's status, as a 32-bit spawn result gives it: negative.
+      {static_cast<intptr_t>(INT32_C(-1073741510)),
+       "(main) target ended with status 3221225786 (0xC000013A)"},
   };
-  const Case cases[] = {
-      {0, "0 (0x00000000)"},
-      {3, "3 (0x00000003)"},
-      {127, "127 (0x0000007F)"},
-      {0x7FFFFFFF, "2147483647 (0x7FFFFFFF)"},
-      // The loader's failure for a missing DLL, as a spawn result gives it with the sign extended
-      // and without.
-      {static_cast<intptr_t>(INT64_C(-1073741515)), "3221225781 (0xC0000135)"},
-      {static_cast<intptr_t>(INT64_C(0xC0000135)), "3221225781 (0xC0000135)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.shown);
-    const char* meaning = platform::describe_exit_status(static_cast<uint32_t>(c.status));
-    std::string line = std::string("(main) target ended with status ") + c.shown;
-    if (meaning != nullptr) line += std::string(": ") + meaning;
-    EXPECT_EQ(traced_messages([&] { trace_program_end(c.status); }),
-              std::vector<std::string>{line});
+  // A 64-bit spawn result gives the same status with the sign extended or without.
+  if (sizeof(intptr_t) == 8) {
+    cases.push_back({static_cast<intptr_t>(INT64_C(0xC000013A)),
+                     "(main) target ended with status 3221225786 (0xC000013A)"});
   }
+  expect_program_end_lines(cases);
 }
 
 }  // namespace

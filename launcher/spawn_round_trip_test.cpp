@@ -21,8 +21,10 @@ namespace {
 
 const char kReportProgram[] = QN_REPORT_PROGRAM;
 
-// Each vector costs one process start, a few milliseconds under Wine.
+// Each vector costs one process start, a few milliseconds under Wine. They are sent in blocks,
+// each a test of its own, which the shards of a run share out.
 const int kRandomVectorCount = 600;
+const int kVectorsPerBlock = 50;
 
 class SpawnRoundTrip : public testing::Test {
  protected:
@@ -90,16 +92,28 @@ TEST_F(SpawnRoundTrip, FormsThatMsvcrtReadsApartNeverArise) {
   for (const Case& c : cases) expect_round_trip(c.argv, c.what);
 }
 
-TEST_F(SpawnRoundTrip, EveryRandomVectorArrivesIntact) {
+class SpawnRoundTripRandom : public SpawnRoundTrip, public testing::WithParamInterface<int> {};
+
+// Every block draws the whole sequence from the seed and sends its own part of it, so that vector
+// n is the same vector whichever blocks run.
+TEST_P(SpawnRoundTripRandom, EveryRandomVectorArrivesIntact) {
   const unsigned seed = chosen_seed();
   std::mt19937 random(seed);
-  for (int n = 0; n < kRandomVectorCount; ++n) {
+  const int first = GetParam() * kVectorsPerBlock;
+  for (int n = 0; n < first + kVectorsPerBlock; ++n) {
     ArgumentVector sent = random_argument_vector(random, 6, 24);
     sent.insert(sent.begin(), random_program_name(random, 24));
+    if (n < first) continue;
     expect_round_trip(
         sent, "seed " + std::to_string(seed) + " (QN_SPAWN_SEED), vector " + std::to_string(n));
     if (HasFatalFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SpawnRoundTripRandom,
+                         testing::Range(0, kRandomVectorCount / kVectorsPerBlock),
+                         [](const testing::TestParamInfo<int>& block) {
+                           return "FromVector" + std::to_string(block.param * kVectorsPerBlock);
+                         });
 
 }  // namespace

@@ -30,16 +30,19 @@ class Diagnostics : public testing::Test {
   void TearDown() override { debug_enabled = 0; }
 };
 
-TEST_F(Diagnostics, TraceWritesNothingWhenTracingIsOff) {
-  EXPECT_EQ(
-      captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }), "");
-}
-
-TEST_F(Diagnostics, TraceWritesPrefixThenMessage) {
-  debug_enabled = 1;
-  EXPECT_EQ(
-      captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
-      "demo_roster.exe:./.libs/qn-x.cpp:7: (main) argv[0]: x\n");
+TEST_F(Diagnostics, TraceWritesPrefixThenMessageWhenAnyFlagTurnsItOn) {
+  const char line[] = "demo_roster.exe:./.libs/qn-x.cpp:7: (main) argv[0]: x\n";
+  const struct {
+    int flag;
+    const char* written;
+  } cases[] = {{0, ""}, {1, line}, {7, line}, {-1, line}};
+  for (const auto& c : cases) {
+    debug_enabled = c.flag;
+    EXPECT_EQ(
+        captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
+        c.written)
+        << "tracing flag " << c.flag;
+  }
 }
 
 TEST_F(Diagnostics, TraceAppendsNoLineFeedOfItsOwn) {
@@ -49,11 +52,6 @@ TEST_F(Diagnostics, TraceAppendsNoLineFeedOfItsOwn) {
               debug_trace("f", 4, "(main) newargz[%d]: %s\n", 2, "y");
             }),
             "demo_roster.exe:f:-3: firstdemo_roster.exe:f:4: (main) newargz[2]: y\n");
-}
-
-TEST_F(Diagnostics, AnyNonzeroFlagTurnsTracingOn) {
-  debug_enabled = 7;
-  EXPECT_EQ(captured_stderr([] { debug_trace("f", 1, "on\n"); }), "demo_roster.exe:f:1: on\n");
 }
 
 TEST_F(Diagnostics, TraceReadsTheNameAfreshAndOutsideTextIsNeverAFormat) {
@@ -76,15 +74,30 @@ TEST(DiagnosticsDeathTest, FatalWritesOneLineAndEndsWithStatusOne) {
   debug_enabled = 0;
 }
 
+// Null and empty texts are shown by a word; any other text is handed back as it is.
 TEST(DisplayRules, ShowNullAndEmptyStrings) {
   const char text[] = "x";
   const char empty[] = "";
-  EXPECT_STREQ(text_or_null(nullptr), "(null)");
-  EXPECT_EQ(text_or_null(empty), empty);
-  EXPECT_EQ(text_or_null(text), text);
-  EXPECT_STREQ(text_or_empty(nullptr), "(null)");
-  EXPECT_STREQ(text_or_empty(empty), "(empty)");
-  EXPECT_EQ(text_or_empty(text), text);
+  const struct {
+    const char* (*show)(const char*);
+    const char* name;
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {text_or_null, "text_or_null", nullptr, "(null)"},
+      {text_or_null, "text_or_null", empty, empty},
+      {text_or_null, "text_or_null", text, text},
+      {text_or_empty, "text_or_empty", nullptr, "(null)"},
+      {text_or_empty, "text_or_empty", empty, "(empty)"},
+      {text_or_empty, "text_or_empty", text, text},
+  };
+  for (const auto& c : cases) {
+    const char* shown = c.show(c.given);
+    EXPECT_STREQ(shown, c.shown) << c.name << "(" << (c.given ? c.given : "nullptr") << ")";
+    if (c.given == c.shown) {
+      EXPECT_EQ(shown, c.given) << c.name << ": not the text it was given";
+    }
+  }
 }
 
 }  // namespace

@@ -4,26 +4,21 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include "support/diagnostics.h"
 
 namespace {
 
-TEST(CopyString, CopiesIntoAFreshBlock) {
-  const char text[] = "demo_roster.exe";
-  char* copy = copy_string(text);
-  EXPECT_STREQ(copy, text);
-  EXPECT_NE(copy, text);
-  free(copy);
-}
-
-TEST(CopyString, NullGivesNullAndEmptyGivesAFreshTerminator) {
+TEST(CopyString, CopiesIntoAFreshBlockAndNullGivesNull) {
+  for (const char* text : {"demo_roster.exe", ""}) {
+    char* copy = copy_string(text);
+    ASSERT_NE(copy, nullptr) << '"' << text << '"';
+    EXPECT_STREQ(copy, text);
+    EXPECT_NE(copy, text) << '"' << text << '"';
+    free(copy);
+  }
   EXPECT_EQ(copy_string(nullptr), nullptr);
-  const char empty[] = "";
-  char* copy = copy_string(empty);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy, empty);
-  EXPECT_EQ(copy[0], '\0');
-  free(copy);
 }
 
 TEST(CheckedAlloc, GivesABlockOfTheRequestedSize) {
@@ -41,16 +36,17 @@ size_t impossible_size() {
   return size;
 }
 
-TEST(CheckedAllocDeathTest, EndsTheRunWhenMemoryIsExhausted) {
-  program_name = "demo_roster.exe";
-  EXPECT_EXIT(checked_alloc(impossible_size()), testing::ExitedWithCode(1),
-              "demo_roster.exe:.*memory.cpp:.*: FATAL: memory exhausted\\.\r?\n$");
-}
+// The name the wrapper's messages carry before its entry point sets one, read before any test
+// sets one.
+const char* const default_program_name = program_name;
 
-TEST(CheckedAllocDeathTest, CarriesTheDefaultNameBeforeTheEntryPointSetsOne) {
-  program_name = "quarnel-wrapper";
-  EXPECT_EXIT(checked_alloc(impossible_size()), testing::ExitedWithCode(1),
-              "quarnel-wrapper:.*memory.cpp:.*: FATAL: memory exhausted\\.\r?\n$");
+TEST(CheckedAllocDeathTest, EndsTheRunWhenMemoryIsExhaustedUnderTheNameSetSoFar) {
+  ASSERT_STREQ(default_program_name, "quarnel-wrapper");
+  for (const char* name : {default_program_name, "demo_roster.exe"}) {
+    program_name = name;
+    EXPECT_EXIT(checked_alloc(impossible_size()), testing::ExitedWithCode(1),
+                std::string(name) + ":.*memory.cpp:.*: FATAL: memory exhausted\\.\r?\n$");
+  }
 }
 
 }  // namespace

@@ -117,12 +117,26 @@ TEST(GlueStrings, PutsThePieceAtTheEndOrInFront) {
   }
 }
 
-TEST(GlueStrings, LeavesBothInputsUnchanged) {
-  const char base[] = "C:\\win";
-  const char piece[] = "D:\\dir;";
-  free(glue_strings(base, piece, 0));
-  EXPECT_STREQ(base, "C:\\win");
-  EXPECT_STREQ(piece, "D:\\dir;");
+// The inputs may be one string, or one inside the other: a glue that grew or wrote into either of
+// them before reading both would give a garbled result.
+TEST(GlueStrings, TakesInputsThatShareTheirBytes) {
+  const char path[] = "C:\\win;D:\\dir;";
+  const char* tail = path + 7;
+  const struct {
+    const char* base;
+    const char* piece;
+    int at_end;
+    const char* glued;
+  } cases[] = {
+      {path, path, 1, "C:\\win;D:\\dir;C:\\win;D:\\dir;"},
+      {path, tail, 0, "D:\\dir;C:\\win;D:\\dir;"},
+      {tail, path, 1, "D:\\dir;C:\\win;D:\\dir;"},
+  };
+  for (const auto& c : cases) {
+    char* glued = glue_strings(c.base, c.piece, c.at_end);
+    EXPECT_STREQ(glued, c.glued);
+    free(glued);
+  }
 }
 
 }  // namespace

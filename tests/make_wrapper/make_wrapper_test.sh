@@ -51,11 +51,31 @@ status=$?
 out=$work/out
 mkdir -p "$out/taken.exe"
 make_program "$out" x.exe
+make_program "$out" shouty.EXE
 touch "$work/plain-file"
+long_name=$(printf 'p%.0s' {1..249})
+# Outputs and sources that are no regular file: a FIFO, a socket, a device when this run may
+# make one, and a directory.
+mkfifo "$out/fifo.exe" "$out/.libs/qn-piped.cpp"
+g++ -x c++ -o "$work/bind-socket" - <<'BIND' && "$work/bind-socket" "$out/socket.exe" || fail "no socket made"
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+int main(int, char** argv) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  strncpy(address.sun_path, argv[1], sizeof address.sun_path - 1);
+  return bind(socket(AF_UNIX, SOCK_STREAM, 0), reinterpret_cast<sockaddr*>(&address), sizeof address);
+}
+BIND
+mknod "$out/device.exe" c 1 3 2>/dev/null || mkfifo "$out/device.exe"
+mkdir "$out/.libs/qn-folder.cpp"
 while IFS='|' read -r problem expected mentions args; do
   before=$(snapshot "$out")
+  # The stand-in, but for a row that names its own architecture or gives no argument at all.
+  case $args in *--arch* | '') arch= ;; *) arch=$stand_in ;; esac
   # shellcheck disable=SC2086
-  eval "\"$make_wrapper\" $stand_in $args" >"$work/stdout" 2>"$work/stderr"
+  eval "\"$make_wrapper\" $arch $args" >"$work/stdout" 2>"$work/stderr"
   status=$?
   [ "$status" = "$expected" ] || fail "[$problem] status $status, expected $expected"
   grep -q -F -- "make-wrapper: " "$work/stderr" || fail "[$problem] no make-wrapper: prefix"
@@ -82,6 +102,8 @@ output under a plain file|1|does not exist|--program-name x --lib-dir /b/.libs -
 output is a directory|1|the output $out/taken.exe is a directory|--program-name x --lib-dir /b/.libs --output $out/taken.exe
 compiler missing|1|cannot start no-such-compiler|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx no-such-compiler
 compiler failing|1|compiling the wrapper $out/x.exe failed with status 1: false|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx false
+compiler failing, from --cxx|1|make-wrapper: the compiler came from --cxx|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx false
+a compiler in words, failing|1|compiling the wrapper $out/x.exe failed with status 1: env false|--program-name x --lib-dir $out/.libs --output $out/x.exe --cxx 'env false'
 a stray continuation byte|2|--lib-dir is not valid UTF-8: a stray continuation byte: 0x80 at byte 4 follows no lead byte|--program-name x --lib-dir $'/b/\x80/.libs' --output $out/x.exe
 a cut sequence|2|--exe-dir is not valid UTF-8: a sequence cut short: 0xE6 0x97 at byte 2 begins one of 3 bytes|--program-name x --lib-dir /b/.libs --exe-dir $'/\xe6\x97' --output $out/x.exe
 an overlong slash|2|--program-name is not valid UTF-8: an overlong form: 0xC0 0xAF at byte 2 is U+002F in more bytes than it takes|--program-name $'x\xc0\xafy' --lib-dir /b/.libs --output $out/x.exe
@@ -89,7 +111,49 @@ a surrogate|2|--deplib is not valid UTF-8: a surrogate: 0xED 0xA0 0x80 at byte 4
 beyond U+10FFFF|2|--target-program is not valid UTF-8: a code point beyond U+10FFFF: 0xF4 0x90 0x80 0x80 at byte 1 is U+110000|--program-name x --target-program $'\xf4\x90\x80\x80.exe' --lib-dir /b/.libs --output $out/x.exe
 an output in invalid UTF-8|2|--output is not valid UTF-8: a byte that never stands in UTF-8: 0xFF|--program-name x --lib-dir /b/.libs --output $'$out/\xff.exe'
 an unknown subsystem|2|--subsystem must be console or windows: 'gui'|--program-name x --lib-dir /b/.libs --output $out/x.exe --subsystem gui
+output is a FIFO|1|the output $out/fifo.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/fifo.exe
+output is a socket|1|the output $out/socket.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/socket.exe
+output is a device (or a FIFO, where no device can be made)|1|the output $out/device.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/device.exe
+output is the program|2|--output must not name a file in .libs, where the programs and the wrappers' sources are: '$out/.libs/x.exe'|--program-name x --lib-dir /b/.libs --output $out/.libs/x.exe
+output is another file in .libs|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output $out/.libs/../.libs/other.exe
+source is a FIFO|1|the wrapper's source $out/.libs/qn-piped.cpp is not a regular file|--program-name piped --target-program x.exe --lib-dir /b/.libs --output $out/piped.exe
+source is a directory|1|the wrapper's source $out/.libs/qn-folder.cpp is not a regular file|--program-name folder --target-program x.exe --lib-dir /b/.libs --output $out/folder.exe
+target without .exe|2|--target-program must end in .exe, which the wrapper gives the file it starts: give 'x.exe' for 'x'|--program-name x --target-program x --lib-dir /b/.libs --output $out/x.exe
+target in upper case|2|--target-program must end in .exe, which the wrapper gives the file it starts: give 'shouty.exe' for 'shouty.EXE'|--program-name x --target-program shouty.EXE --lib-dir /b/.libs --output $out/x.exe
+a device's name|2|--program-name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'con'|--program-name con --lib-dir /b/.libs --output $out/x.exe
+a device's name with an extension|2|--target-program is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'Lpt9.x.exe'|--program-name x --target-program Lpt9.x.exe --lib-dir /b/.libs --output $out/x.exe
+an output with a device's name|2|--output's file name is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 name devices, with any extension): 'NUL.exe'|--program-name x --lib-dir /b/.libs --output $out/NUL.exe
+an output with a star|2|--output's file name must not hold '*', which no Windows file name holds|--program-name x --lib-dir /b/.libs --output '$out/a*b.exe'
+an output with a colon|2|--output's file name must not hold ':'|--program-name x --lib-dir /b/.libs --output '$out/c:x.exe'
+an output with a control byte|2|--output's file name must not hold a control character|--program-name x --lib-dir /b/.libs --output $'$out/a\tb.exe'
+an output ending in a dot|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe.'|--program-name x --lib-dir /b/.libs --output $out/x.exe.
+an output ending in a blank|2|--output's file name must not end in a dot or a blank, which Windows drops: 'x.exe '|--program-name x --lib-dir /b/.libs --output '$out/x.exe '
+version in invalid UTF-8|2|--quarnel-version is not valid UTF-8|--program-name x --lib-dir /b/.libs --quarnel-version $'2.\xff' --output $out/x.exe
+name given twice|2|--program-name is given twice ('x', then 'y')|--program-name x --program-name y --lib-dir /b/.libs --output $out/x.exe
+output given twice|2|--output is given twice|--program-name x --lib-dir /b/.libs --output $out/x.exe --output=$out/y.exe
+no argument|2|usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]|
+a name too long for its source|1|the wrapper's source $out/.libs/qn-$long_name.cpp would have a name of 256 bytes, more than the 255 a file system takes: give a shorter --program-name|--program-name $long_name --lib-dir /b/.libs --output $out/x.exe
 CASES
+
+# An output whose name is as long as a file system takes: the run's own files fit beside it.
+"$make_wrapper" $stand_in --program-name x --lib-dir "$out/.libs" --output "$work/$(printf 'o%.0s' {1..255})" \
+  2>"$work/stderr" && [ -x "$work/$(printf 'o%.0s' {1..255})" ] || fail "[an output name of 255 bytes] $(cat "$work/stderr")"
+
+# -h is --help.
+"$make_wrapper" -h >"$work/stdout" 2>"$work/stderr"
+status=$?
+[ "$status" = 0 ] && grep -q -- '^usage: make-wrapper' "$work/stdout" || fail "-h: status $status: $(cat "$work/stderr")"
+
+# An output or a source that is a symbolic link is replaced itself; what it points to stays.
+echo 'not to be touched' >"$out/pointed-to"
+ln -s pointed-to "$out/link.exe"
+ln -s ../pointed-to "$out/.libs/qn-link.cpp"
+"$make_wrapper" $stand_in --program-name link --target-program x.exe --lib-dir "$out/.libs" \
+  --output "$out/link.exe" 2>"$work/stderr" || fail "[links as the output and source] $(cat "$work/stderr")"
+for made in "$out/link.exe" "$out/.libs/qn-link.cpp"; do
+  [ -f "$made" ] && [ ! -L "$made" ] || fail "[links as the output and source] $made is still a link"
+done
+[ "$(cat "$out/pointed-to")" = 'not to be touched' ] || fail "[links as the output and source] written through"
 
 # What may be wrong without stopping the build: a warning that names it, and the wrapper made.
 long_dir=$work/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
@@ -98,6 +162,9 @@ suffix_wrapper=/present suffix_program=/.libs/present.exe
 long_wrapper=$((2 + ${#long_dir} + ${#suffix_wrapper}))
 long_program=$((2 + ${#long_dir} + ${#suffix_program}))
 mkdir -p "$long_dir/.libs" "$work/warn/.libs" "$work/warn/lib/.libs"
+# With the library list (Z:, the directory, ";"), one character too many for PATH: Z:\, the
+# name, ";".
+long_exe_dir=/$(printf 'a%.0s' $(seq $((32767 - (2 + ${#work} + 15 + 1) - 4))))
 touch "$work/warn/.libs/present.exe" "$long_dir/.libs/present.exe"
 while IFS='|' read -r problem mentions args; do
   rm -f "$work/warn/present" "$long_dir/present"
@@ -113,6 +180,7 @@ program missing|the program $work/warn/.libs/absent.exe does not exist|--program
 library directory missing|the library directory $work/warn/none/.libs (--lib-dir) does not exist|--program-name present --lib-dir $work/warn/none/.libs --output $work/warn/present
 long wrapper path|the wrapper's path is $long_wrapper characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
 long program path|the program's path is $long_program characters long in its Windows form, more than 259|--program-name present --lib-dir $work/warn/lib/.libs --output $long_dir/present
+search lists longer than PATH may be|the search lists are 32767 characters long in their Windows form, and PATH holds at most 32766|--program-name present --lib-dir $work/warn/lib/.libs --exe-dir $long_exe_dir --output $work/warn/present
 CASES
 
 # A good wrapper for a program it has never seen, in a directory with blanks, Cyrillic and CJK:
@@ -192,6 +260,21 @@ CXXFLAGS appended to the compile|CXXFLAGS=--no-such-flag|
 LDFLAGS appended to the link|LDFLAGS=-Wl,--no-such-option|
 CXX with words|CXX=g++ --no-such-flag|
 CASES
+# A failed compile says where its compiler came from, and a CXX for this machine, exported for
+# another build, gets a hint.
+while IFS='|' read -r problem assignment said; do
+  env -u CXX "$assignment" "$make_wrapper" --program-name twin --target-program first.exe \
+    --lib-dir "$race/.libs" --output "$race/one.exe" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 1 ] || fail "[$problem] status $status"
+  grep -q -F -x "make-wrapper: $said" "$work/stderr" || fail "[$problem] message: $(cat "$work/stderr")"
+done <<'CASES'
+CXX for this machine|CXX=g++|CXX (g++) names no compiler for i686-w64-mingw32, perhaps one for this machine exported for another build: unset CXX for make-wrapper's own compiler, or give one with --cxx
+make-wrapper's own compiler|LDFLAGS=-Wl,--no-such-option|the compiler is make-wrapper's own, the one the wrappers' common code was built with
+CASES
+# --cxx, given in words, makes the wrapper as CXX would.
+"$make_wrapper" $stand_in --cxx 'env g++' --program-name twin --target-program first.exe \
+  --lib-dir "$race/.libs" --output "$race/one" 2>"$work/stderr" || fail "--cxx in words: $(cat "$work/stderr")"
 # --cxx takes precedence over CXX.
 CXX=false "$make_wrapper" $stand_in --cxx g++ --program-name twin --target-program first.exe \
   --lib-dir "$race/.libs" --output "$race/one" 2>"$work/stderr" || fail "--cxx did not win over CXX: $(cat "$work/stderr")"
@@ -237,6 +320,7 @@ done
 kinds=$work/kinds
 mkdir -p "$kinds/.libs"
 printf 'int main() { return 0; }\n' >"$kinds/.libs/main.c"
+cp "$kinds/.libs/main.c" "$kinds/.libs/text.exe"
 for arch in i686 x86_64; do
   "$arch-w64-mingw32-gcc" "$kinds/.libs/main.c" -o "$kinds/.libs/gui-$arch.exe" -Wl,--subsystem,windows &&
     "$arch-w64-mingw32-gcc" "$kinds/.libs/main.c" -o "$kinds/.libs/console-$arch.exe" ||
@@ -261,10 +345,33 @@ done <<'CASES'
 a console program|console-ARCH.exe||(Windows CUI)
 a GUI program|gui-ARCH.exe||(Windows GUI)
 no program|absent.exe||(Windows CUI)
-a program that is no PE file|main.c||(Windows CUI)
+a program that is no PE file|text.exe||(Windows CUI)
 a GUI program, said to be console|gui-ARCH.exe|--subsystem console|(Windows CUI)
 a console program, said to be GUI|console-ARCH.exe|--subsystem=windows|(Windows GUI)
 no program, said to be GUI|absent.exe|--subsystem windows|(Windows GUI)
+CASES
+
+# A program of the other architecture, or a .libs file that is no Windows program: a warning
+# that names the program and the wrapper, which is made all the same; none for a program of the
+# wrapper's own kind.
+while IFS='|' read -r arch program mentions; do
+  rm -f "$kinds/wrapper.exe"
+  "$make_wrapper" --arch "$arch" --program-name wrapped --target-program "$program" \
+    --lib-dir "$kinds/.libs" --output "$kinds/wrapper.exe" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 0 ] && [ -f "$kinds/wrapper.exe" ] || fail "[$arch, $program] not made: $(cat "$work/stderr")"
+  if [ -z "$mentions" ]; then
+    [ ! -s "$work/stderr" ] || fail "[$arch, $program] said: $(cat "$work/stderr")"
+  else
+    grep -q -F -x -- "make-wrapper: warning: the program $kinds/.libs/$mentions" "$work/stderr" ||
+      fail "[$arch, $program] warning: $(cat "$work/stderr")"
+  fi
+done <<CASES
+i686|console-x86_64.exe|console-x86_64.exe is a 64-bit Windows program (x86_64), and the wrapper a 32-bit one (i686); --arch x86_64 makes a wrapper of the program's own kind
+x86_64|gui-i686.exe|gui-i686.exe is a 32-bit Windows program (i686), and the wrapper a 64-bit one (x86_64); --arch i686 makes a wrapper of the program's own kind
+i686|text.exe|text.exe is not a Windows program, and the wrapper is a 32-bit one (i686), which cannot start it
+x86_64|console-x86_64.exe|
+i686|gui-i686.exe|
 CASES
 
 SOURCE_DATE_EPOCH=1700000000 "$make_wrapper" --program-name roster --lib-dir "$same/lib/.libs" \

@@ -1,0 +1,10 @@
+// The names a Windows file may have. A wrapper, its program and their names are read on
+// Windows: a name that Windows takes for a device, cuts or refuses would start another file or
+// none.
+#pragma once
+
+#include <string>
+
+// An empty string when name, which what names in a message ("--target-program", "--output's file
+// name"), is one no Windows rule refuses; otherwise what is wrong, naming the rule and the name.
+std::string windows_name_problem(const std::string& what, const std::string& name);

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The README's examples, taken from it: each is the fenced block after a line
+# "<!-- example: NAME -->". The Makefile and the CMake project build project/ with make-wrapper
+# on PATH; their wrappers must start the programs, which find libgreet.dll only through the
+# wrapper's PATH, and the programs must still be in .libs. The wrapper's source, compiled by the
+# README's command, must give a wrapper that imports only the system's DLLs, carries the manifest
+# and runs the same.
+# usage: examples_test.sh README PROJECT WINE MAKE_WRAPPER OBJDUMP
+set -u
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
+readme=$1 project=$2 wine=$3 tool=$4 objdump=$5
+make_work_dir
+export PATH="${tool%/*}:$PATH"
+
+# example NAME: the block's text, or a failed check when the README has none of that name.
+example() {
+  local text
+  text=$(awk -v marker="<!-- example: $1 -->" '
+    $0 == marker { state = 1; next }
+    state == 1 && /^```/ { state = 2; next }
+    state == 2 && /^```$/ { exit }
+    state == 2 { print }' "$readme")
+  [ -n "$text" ] || { fail "the README has no example '$1'" >&2; return 1; }
+  printf '%s\n' "$text"
+}
+
+# expect_greeting DIR WRAPPER ARG LINE STATUS: the wrapper in DIR, started with ARG under Wine,
+# prints LINE and ends with STATUS.
+expect_greeting() {
+  local dir=$1 wrapper=$2 arg=$3 line=$4 want=$5
+  (cd "$dir" && run_program "$work/out" "$work/err" "$wine" "$wrapper" ${arg:+"$arg"}
+   exit "$status")
+  status=$?
+  [ "$status" = "$want" ] || fail "$dir/$wrapper ended with $status, not $want: $(cat "$work/err")"
+  [ "$(tr -d '\r' <"$work/out")" = "$line" ] ||
+    fail "$dir/$wrapper printed '$(cat "$work/out")', not '$line'"
+}
+
+# built_tree NAME DIR: checks the wrappers and programs that an example made in DIR.
+built_tree() {
+  local name=$1 dir=$2 program
+  for program in hello goodbye; do
+    [ -f "$dir/.libs/$program.exe" ] || fail "$name: .libs/$program.exe is gone after the build"
+  done
+  expect_greeting "$dir" ./hello.exe "from $name" "hello from libgreet, from $name" 3
+  expect_greeting "$dir" ./goodbye.exe "" "hello from libgreet, goodbye" 0
+}
+
+test_case=Makefile
+cp -r "$project" "$work/make"
+if example Makefile >"$work/make/Makefile"; then
+  if make -C "$work/make" -j8 >"$work/make.log" 2>&1; then
+    built_tree make "$work/make"
+  else
+    fail "make failed: $(cat "$work/make.log")"
+  fi
+fi
+
+test_case=CMake
+cp -r "$project" "$work/cmake"
+if example CMakeLists.txt >"$work/cmake/CMakeLists.txt" &&
+  example "cmake commands" >"$work/cmake-commands.sh"; then
+  if (cd "$work/cmake" && bash -e "$work/cmake-commands.sh") >"$work/cmake.log" 2>&1; then
+    built_tree cmake "$work/cmake/build"
+  else
+    fail "the CMake example failed: $(cat "$work/cmake.log")"
+  fi
+fi
+
+test_case="the wrapper's source"
+dir=$work/make
+if [ -x "$dir/hello.exe" ] && example "the wrapper's source" >"$work/standalone.sh"; then
+  mv "$dir/hello.exe" "$dir/hello-made.exe"
+  if (cd "$dir" && PREFIX=${tool%/bin/*} bash -e "$work/standalone.sh") >"$work/cc.log" 2>&1; then
+    imports=$("$objdump" -p "$dir/hello.exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ')
+    [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "it imports $imports"
+    grep -q activeCodePage "$dir/hello.exe" || fail "it carries no manifest"
+    expect_greeting "$dir" ./hello.exe "again" "hello from libgreet, again" 3
+  else
+    fail "the README's command failed: $(cat "$work/cc.log")"
+  fi
+fi
+
+finish "the README's examples build wrappers that run"
