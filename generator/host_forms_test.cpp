@@ -7,17 +7,15 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "generator/test_script.h"
 
-// The tests run at once, each a process of its own: each writes files of its own.
-std::string this_test() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
+namespace {
 
 namespace fs = std::filesystem;
 
 // A Wine prefix of the test's own: C: its drive_c, D: a directory of the test, Z: the root.
 std::string wine_prefix() {
-  std::string prefix =
-      (fs::path(testing::TempDir()) / ("host_forms_prefix-" + this_test())).lexically_normal();
+  std::string prefix = test_file("host_forms_prefix");
   fs::remove_all(prefix);
   fs::create_directories(prefix + "/dosdevices");
   fs::create_directories(prefix + "/drive_c");
@@ -30,10 +28,7 @@ std::string wine_prefix() {
 
 // A cygpath that answers every question with one fixed path, so that the test sees it was asked.
 std::string asked_cygpath() {
-  std::string path = testing::TempDir() + "/host_forms_cygpath-" + this_test();
-  std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' 'C:\\asked'\n";
-  fs::permissions(path, fs::perms::owner_all);
-  return path;
+  return test_script("host_forms_cygpath", "#!/bin/sh\nprintf '%s\\n' 'C:\\asked'\n");
 }
 
 std::string windows_form_by(const FormSource& source, const std::string& posix) {

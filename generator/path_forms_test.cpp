@@ -2,28 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-namespace {
+#include "generator/test_script.h"
 
-// The tests run at once, each a process of its own: each writes files of its own.
-std::string this_test() { return testing::UnitTest::GetInstance()->current_test_info()->name(); }
+namespace {
 
 // A stand-in for MSYS2's cygpath at C:\msys64 that knows the drive of its tests, /c, and fails
 // for what lies under /nowhere, as a cygpath may for a path it cannot convert.
 std::string stand_in_cygpath() {
-  std::string path = testing::TempDir() + "/path_forms_cygpath-" + this_test();
-  std::ofstream(path) << "#!/bin/sh\n"
-                         "case \"$1 $3\" in\n"
-                         "  *' /nowhere'*) exit 1 ;;\n"
-                         "  '-w /c/'*) printf 'C:%s\\n' \"${3#/c}\" | tr / '\\\\' ;;\n"
-                         "  '-w '*) printf 'C:\\\\msys64%s\\n' \"$3\" | tr / '\\\\' ;;\n"
-                         "  '-u C:'*) printf '/c%s\\n' \"${3#C:}\" | tr '\\\\' / ;;\n"
-                         "esac\n";
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  return path;
+  return test_script("path_forms_cygpath",
+                     "#!/bin/sh\n"
+                     "case \"$1 $3\" in\n"
+                     "  *' /nowhere'*) exit 1 ;;\n"
+                     "  '-w /c/'*) printf 'C:%s\\n' \"${3#/c}\" | tr / '\\\\' ;;\n"
+                     "  '-w '*) printf 'C:\\\\msys64%s\\n' \"$3\" | tr / '\\\\' ;;\n"
+                     "  '-u C:'*) printf '/c%s\\n' \"${3#C:}\" | tr '\\\\' / ;;\n"
+                     "esac\n");
 }
 
 TEST(PathForms, KeepTheFormGivenAndTakeTheOtherFromTheSource) {
