@@ -20,9 +20,9 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s, const std::string
   entries[carried_source_file] = wrapper_source_name(s.program_name);
   entries[carried_target_program] = s.target_program;
   entries[carried_exe_path_var] = "PATH";
-  entries[carried_exe_path_value] = windows_search_list(s.exe_dirs, s.drive);
+  entries[carried_exe_path_value] = windows_search_list(s.exe_dirs);
   entries[carried_lib_path_var] = "PATH";
-  entries[carried_lib_path_value] = windows_search_list({s.lib_dir}, s.drive);
+  entries[carried_lib_path_value] = windows_search_list({s.lib_dir});
   entries[carried_banner] = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
   std::vector<unsigned char> pieces = script_piece_lengths(script);
   entries[carried_script_pieces].assign(pieces.begin(), pieces.end());

@@ -56,10 +56,9 @@ TEST(SettingsBlob, TheWrapperTakesBackEveryValueAndTheScriptByteForByte) {
   WrapperSettings utf8 = demo_settings();
   utf8.program_name = "\xd0\xae";
   utf8.target_program = "\xe6\x97\xa5.exe";
-  utf8.lib_dir = "/\xd0\xae \xe6\x97\xa5/.libs";
+  utf8.lib_dir = {"/\xd0\xae \xe6\x97\xa5/.libs", "D:\\\xd0\xae \xe6\x97\xa5\\.libs"};
   utf8.exe_dirs = {utf8.lib_dir};
   utf8.deplibs = {};
-  utf8.drive = "D:";
   const Case cases[] = {
       {"the demo's, lines of every length the pieces take", demo,
        "#! /bin/sh\n\n" + std::string(79, 'a') + "\n" + std::string(200, 'b') + "\n\n",
@@ -139,7 +138,7 @@ TEST(SettingsBlob, TheLargestSectionAStampedWrapperTakesIsEnoughForTheLongestLis
   s.exe_dirs.clear();
   std::string dir = "/";
   while (dir.size() < 32767 * 3 / 4) dir += "\xe6\x97\xa5";
-  for (int i = 0; i < 4; ++i) s.exe_dirs.push_back(dir);
+  for (int i = 0; i < 4; ++i) s.exe_dirs.push_back(on_z(dir));
   std::string blob = settings_blob(s, std::string(3 * 32767 * 3, 'x') + "\n");
   EXPECT_LE(blob.size(), section_size_limit);
 }
