@@ -59,7 +59,8 @@ Made make_and_run(const Arch& arch, const std::string& tree,
   return result;
 }
 
-// Directories whose Windows forms fill PATH's longest value, 32,767 characters, in both lists.
+// Executable directories whose Windows forms fill the longest value PATH holds, 32,767
+// characters.
 std::vector<std::string> longest_lists(const std::string& tree) {
   std::vector<std::string> options;
   std::string dir = tree + "/" + std::string(250, 'd');
