@@ -49,6 +49,7 @@ char cleanup_dirs[max_cleanup_paths][4096];
 
 void remember(char (*paths)[4096], const std::string& path) {
   for (int i = 0; i < max_cleanup_paths; ++i) {
+    if (path == paths[i]) return;
     if (paths[i][0] != '\0') continue;
     snprintf(paths[i], sizeof paths[i], "%s", path.c_str());
     return;
@@ -115,8 +116,9 @@ void release_cut_off_signals(const sigset_t& previous) {
   sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
-bool write_new_file(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// mode as the umask leaves it, as for any new file.
+bool write_new_file(const std::string& path, const std::string& text, mode_t mode = 0666) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return false;
   remember(cleanup_files, path);
   size_t done = 0;
@@ -309,6 +311,34 @@ std::string not_to_be_replaced(const std::string& what, const std::string& path)
          "its source: remove it, or make the wrapper elsewhere";
 }
 
+// Compiles the job's part into partial_output, from a directory of its own: the directory's
+// name goes into no wrapper. An empty string, or what failed.
+std::string compile_wrapper(const WrapperJob& job, const std::string& partial_output) {
+  const char* tmp = getenv("TMPDIR");
+  std::string work =
+      std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/make-wrapper.XXXXXX";
+  if (mkdtemp(work.data()) == nullptr) {
+    return "cannot make a directory in " + directory_of(work) + ": " + strerror(errno);
+  }
+  remember(cleanup_dirs, work);
+  std::string part = work + "/" + file_name_of(job.source);
+  if (!write_new_file(part, job.part_text)) {
+    return "cannot write the wrapper's source " + job.source + ": " + strerror(errno);
+  }
+  std::vector<std::string> command = job.compile_head;
+  command.push_back(part);
+  command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
+  command.insert(command.end(), {"-o", partial_output});
+  std::string start_problem;
+  int status = run(command, &start_problem);
+  if (status != 0) {
+    return start_problem + "compiling the wrapper " + job.output + " failed" +
+           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
+           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string make_wrapper_files(const WrapperJob& job) {
@@ -332,37 +362,23 @@ std::string make_wrapper_files(const WrapperJob& job) {
     return "cannot create " + libs_dir + ": " + strerror(errno);
   }
 
-  // The part is compiled from a directory of its own: its name goes into no wrapper.
-  const char* tmp = getenv("TMPDIR");
-  std::string work =
-      std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/make-wrapper.XXXXXX";
-  if (mkdtemp(work.data()) == nullptr) {
-    int error = errno;
-    clean_up();
-    return "cannot make a directory in " + directory_of(work) + ": " + strerror(error);
-  }
-  remember(cleanup_dirs, work);
-  std::string part = work + "/" + file_name_of(job.source);
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
   remember(cleanup_files, partial_output);
-  if (!write_new_file(part, job.part_text) || !write_new_file(partial_source, job.source_text)) {
-    int error = errno;
-    clean_up();
-    return "cannot write the wrapper's source " + job.source + ": " + strerror(error);
+  std::string problem;
+  if (!write_new_file(partial_source, job.source_text)) {
+    problem = "cannot write the wrapper's source " + job.source + ": " + strerror(errno);
+  } else if (!job.image.empty()) {
+    // Executable, as the linker leaves a compiled wrapper.
+    if (!write_new_file(partial_output, job.image, 0777)) {
+      problem = "cannot write the wrapper " + job.output + ": " + strerror(errno);
+    }
+  } else {
+    problem = compile_wrapper(job, partial_output);
   }
-
-  std::vector<std::string> command = job.compile_head;
-  command.push_back(part);
-  command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
-  command.insert(command.end(), {"-o", partial_output});
-  std::string start_problem;
-  int status = run(command, &start_problem);
-  if (status != 0) {
+  if (!problem.empty()) {
     clean_up();
-    return start_problem + "compiling the wrapper " + job.output + " failed" +
-           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
-           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
+    return problem;
   }
   if (std::string problem =
           move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);
