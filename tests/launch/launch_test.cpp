@@ -8,6 +8,8 @@
 //   tree/other.exe, tree/demo_roster.exe.exe   copies of the wrapper beside the same .libs
 //   tree with blanks/...               the same, made for a directory whose path holds blanks
 //   nolibs/demo_roster.exe             a copy of the wrapper with no .libs beside it
+//   linked/...                         tree as "cp -al" copies it: every file a hard link
+//   symlinked/demo_roster.exe          a symbolic link to tree's wrapper, beside a .libs of its own
 //   installed/demo_roster.exe          another program of the wrapper's name
 //   no_dll/demo_roster.exe             a wrapper for the demo's program, in no_dll/.libs, whose
 //                                      DLL is in none of the wrapper's directories
@@ -111,6 +113,8 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
        PathSetting::set, "Z:\\nowhere", tree_slot + "demo_roster.exe", program},
       {"upper case: the .exe test counts letter case", wrapper, tree + "\\DEMO_ROSTER.EXE", scratch,
        PathSetting::inherit, "", tree_slot + "DEMO_ROSTER.EXE.exe", program},
+      {"upper case through PATH: the same file in the same directory", wrapper, "DEMO_ROSTER.EXE",
+       scratch, PathSetting::set, tree, tree_slot + "DEMO_ROSTER.EXE.exe", program},
       {"two endings: one comes off, one goes on", tree + "\\demo_roster.exe.exe",
        tree + "\\demo_roster.exe.exe", scratch, PathSetting::inherit, "",
        tree_slot + "demo_roster.exe.exe", program},
@@ -145,6 +149,53 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
     if (!outcome.report.written) continue;
     EXPECT_EQ(outcome.report.argv, (std::vector<std::string>{c.slot0, "x"}));
     EXPECT_EQ(lower_backslashed(outcome.report.module), lower_backslashed(c.started));
+  }
+}
+
+// A link of the wrapper elsewhere is the same file in another directory, beside another tree's
+// .libs, and a caller may name one in argv[0] while starting another: the program started is
+// always the one beside the directory the system started the wrapper from, whether or not the
+// other tree is on PATH.
+TEST(WrapperLocation, ALinkOfTheWrapperRunsTheProgramOfTheTreeItWasStartedFrom) {
+  const std::string linked = launch_dir + "\\linked";
+  const std::string symlinked = launch_dir + "\\symlinked";
+  const std::string nowhere = "Z:\\nowhere";
+  struct Case {
+    const char* what;
+    std::string tree;  // where the wrapper that the system starts lies
+    std::string argv0;
+    std::string cwd;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"a hard-linked tree, the other on PATH", linked, "demo_roster.exe", linked, tree},
+      {"a hard-linked tree, the other not on PATH", linked, "demo_roster.exe", linked, nowhere},
+      {"a symbolic link, the other on PATH", symlinked, "demo_roster.exe", symlinked, tree},
+      {"a symbolic link, the other not on PATH", symlinked, "demo_roster.exe", symlinked, nowhere},
+      {"argv[0] naming a hard link elsewhere, its tree on PATH", tree, linked + "\\demo_roster.exe",
+       scratch, linked},
+      {"argv[0] naming a hard link elsewhere, its tree not on PATH", tree,
+       linked + "\\demo_roster.exe", scratch, nowhere},
+      {"a bare argv[0] found as a hard link elsewhere on PATH", tree, "demo_roster.exe", scratch,
+       linked},
+      {"argv[0] naming a symbolic link elsewhere", tree, symlinked + "\\demo_roster.exe", scratch,
+       nowhere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": argv[0] " + c.argv0);
+    StartRequest request = start(c.tree + "\\demo_roster.exe", c.argv0, {"x"});
+    request.cwd = c.cwd;
+    request.path_setting = PathSetting::set;
+    request.path = c.path;
+    Outcome outcome = run(request);
+    EXPECT_EQ(outcome.exit_code, 0u);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_TRUE(outcome.report.written);
+    if (!outcome.report.written) continue;
+    EXPECT_EQ(outcome.report.argv,
+              (std::vector<std::string>{slashes(c.tree) + "/.libs/demo_roster.exe", "x"}));
+    EXPECT_EQ(lower_backslashed(outcome.report.module),
+              lower_backslashed(c.tree + "\\.libs\\demo_roster.exe"));
   }
 }
 
