@@ -33,6 +33,7 @@ const std::string scratch = launch_dir + "\\scratch";
 const std::string wrapper = tree + "\\demo_roster.exe";
 const std::string program = tree + "\\.libs\\demo_roster.exe";
 const std::string installed = launch_dir + "\\installed";
+const std::string linked = launch_dir + "\\linked";
 
 // _spawnv gives -1 for a start that failed. In a 32-bit wrapper a program's exit code with all
 // bits set is that same -1, so the wrapper takes it for a failed start and ends with 127; a
@@ -157,7 +158,6 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
 // always the one beside the directory the system started the wrapper from, whether or not the
 // other tree is on PATH.
 TEST(WrapperLocation, ALinkOfTheWrapperRunsTheProgramOfTheTreeItWasStartedFrom) {
-  const std::string linked = launch_dir + "\\linked";
   const std::string symlinked = launch_dir + "\\symlinked";
   const std::string nowhere = "Z:\\nowhere";
   struct Case {
@@ -221,6 +221,13 @@ TEST(WrapperLocation, TheTraceSaysWhenTheSystemsAnswerStandsIn) {
         "(check_executable): " + installed + "/demo_roster.exe",
         "(locate_running_wrapper) " + installed +
             "/demo_roster.exe is another file; the wrapper runs from " + wrapper}},
+      {"this file found in another directory",
+       "demo_roster.exe",
+       linked,
+       {"(find_executable): demo_roster.exe", "(check_executable): " + linked + "/demo_roster.exe",
+        "(locate_running_wrapper) " + linked +
+            "/demo_roster.exe is this file in another directory; the wrapper runs from " +
+            wrapper}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
