@@ -21,6 +21,8 @@ static bool identity_is(const char* path, const platform::FileIdentity& other) {
 // Reading an identity costs some 0.5 ms under Wine, a search through PATH finds "DIR/name.exe"
 // where the system names its module "DIR\name.exe", and a start by a relative path gives
 // "DIR/./name.exe": two texts that the system makes one path of reach one file in one directory.
+// Letter case is no part of that path: a directory can hold names that differ in case alone (one
+// made case-sensitive on Windows, any Linux directory under Wine).
 static bool names_the_running_file(const char* found, const char* running) {
   if (strcmp(found, running) == 0) return true;
   char* full = platform::full_path(found);
