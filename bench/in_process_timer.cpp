@@ -4,7 +4,9 @@
 //   - the spawn quoting on the host benchmark's vectors of 32 KiB, per byte, beside the runtime's
 //     strpbrk over the same bytes, the scan that the quoting once made of every argument;
 //   - locating the running wrapper, per call, for each spelling a search gives of its own file,
-//     beside one read of a file's identity and one of its full path.
+//     beside one read of a file's identity and one of its full path;
+//   - the file-status call on a file that is not there, which the search makes for every PATH
+//     entry before the wrapper's own directory.
 //
 //   in_process_timer [ROUNDS]      (default 15)
 //
@@ -111,6 +113,10 @@ void read_identity(const void* input) {
   platform::FileIdentity identity;
   platform::file_identity(static_cast<const char*>(input), &identity);
 }
+void read_mode(const void* input) {
+  unsigned short mode;
+  platform::stat_mode(static_cast<const char*>(input), &mode);
+}
 void read_full_path(const void* input) {
   free(platform::full_path(static_cast<const char*>(input)));
 }
@@ -139,6 +145,8 @@ int main(int argc, char** argv) {
     upper[i] = static_cast<char>(toupper(static_cast<unsigned char>(upper[i])));
   }
 
+  std::string missing = slashed.substr(0, file_name + 1) + "missing.exe";
+
   std::vector<Candidate> candidates = {
       {"quote-plain", static_cast<double>(plain.bytes), run_vector, &plain, {}},
       {"strpbrk-plain", static_cast<double>(plain.bytes), scan_vector, &plain, {}},
@@ -150,6 +158,8 @@ int main(int argc, char** argv) {
       {"locate-case", 1, run_locate, upper.c_str(), {}},
       {"identity", 1, read_identity, module, {}},
       {"full-path", 1, read_full_path, slashed.c_str(), {}},
+      // What each PATH entry before the wrapper's own directory costs the search.
+      {"stat-missing", 1, read_mode, missing.c_str(), {}},
   };
   size_t n = candidates.size();
   for (int round = 0; round < rounds; ++round) {
