@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/launch/windows_clock.h"
 #include "bench/quoting_inputs.h"
 #include "launcher/spawn_quoting.h"
 #include "paths/running_wrapper.h"
@@ -29,16 +30,7 @@
 
 namespace {
 
-double now_ns() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return 1e9 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double now_ns() { return 1e6 * windows_clock_ms(); }
 
 // A vector of arguments with the pointers the quoting takes.
 struct Vector {

@@ -7,13 +7,15 @@
 // --argv0 gives the program NAME as argv[0] in place of PROGRAM, as a caller that found the
 // program by name gives it; --path-file sets PATH for the program to the first line of FILE (a
 // value too long for one command line); --cwd starts it in DIR.
+//
 // Each round starts every command once and waits for it; the order turns by one from round to
 // round. Three rounds of warm-up come first and are not counted. Standard output and error of
-// the commands are thrown away; a command that ends with a status other than 0 makes the run
-// fail, after one more start of it with its standard error shown. Prints one line per command: its
-// label, then the median, mean and least time of one start in milliseconds. Built for Windows
-// (CreateProcess), where the times are taken inside Wine and so leave out Wine's own start-up, and
-// for the host (posix_spawn).
+// the commands are thrown away; a command that ends with a status other than 0 is started once
+// more with its standard error shown, and makes the run fail unless it then ends with 0 (the
+// start that failed is not counted). Prints one line per command: its label, then the median,
+// mean and least time of one start in milliseconds. Built for Windows (CreateProcess), where the
+// times are taken inside Wine and so leave out Wine's own start-up, and for the host
+// (posix_spawn).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,6 +26,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "bench/launch/windows_clock.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -55,16 +59,7 @@ std::vector<std::string> received_arguments(const Command& command) {
 }
 
 #ifdef _WIN32
-double now_ms() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double now_ms() { return windows_clock_ms(); }
 
 // Good enough for the paths and plain words that the benchmarks pass.
 std::string command_line(const std::vector<std::string>& argv) {
@@ -243,8 +238,12 @@ int main(int argc, char** argv) {
       if (status != 0) {
         fprintf(stderr, "launch_timer: %s ended with %ld; once more:\n", command.label.c_str(),
                 status);
-        fprintf(stderr, "launch_timer: that time it ended with %ld\n", run_once(command, true));
-        return 1;
+        long again = run_once(command, true);
+        fprintf(stderr, "launch_timer: that time it ended with %ld\n", again);
+        if (again != 0) return 1;
+        // Under load Wine now and then fails to start a process at all (some one start in
+        // 6,000), which a launcher reports as 127: that start is not counted.
+        continue;
       }
       if (round >= warmup) command.times_ms.push_back(elapsed);
     }

@@ -80,6 +80,14 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
   const std::string posix_launch_dir = QN_LAUNCH_DIR;
   const std::string tree_slot = slashes(tree) + "/.libs/";
   const std::string via_launch_dir = slashes(launch_dir) + "/tree/.libs/demo_roster.exe";
+  const std::string symlinked = launch_dir + "\\symlinked";
+  const std::string linked_wrapper = linked + "\\demo_roster.exe";
+  const std::string linked_slot = slashes(linked) + "/.libs/demo_roster.exe";
+  const std::string linked_program = linked + "\\.libs\\demo_roster.exe";
+  const std::string symlinked_wrapper = symlinked + "\\demo_roster.exe";
+  const std::string symlinked_slot = slashes(symlinked) + "/.libs/demo_roster.exe";
+  const std::string symlinked_program = symlinked + "\\.libs\\demo_roster.exe";
+  const std::string nowhere = "Z:\\nowhere";
   struct Case {
     const char* form;
     std::string file;
@@ -136,6 +144,26 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
        tree, PathSetting::set, installed, tree_slot + "demo_roster.exe", program},
       {"another build tree's wrapper on PATH", wrapper, "demo_roster.exe", tree, PathSetting::set,
        blanks, tree_slot + "demo_roster.exe", program},
+      // A link of the wrapper elsewhere is the same file in another directory, beside another
+      // tree's .libs, and a caller may name one in argv[0] while starting another: the program
+      // started is the one beside the directory the system started the wrapper from, whether or
+      // not the other tree is on PATH.
+      {"a hard-linked tree, the other on PATH", linked_wrapper, "demo_roster.exe", linked,
+       PathSetting::set, tree, linked_slot, linked_program},
+      {"a hard-linked tree, the other not on PATH", linked_wrapper, "demo_roster.exe", linked,
+       PathSetting::set, nowhere, linked_slot, linked_program},
+      {"a symbolic link, the other on PATH", symlinked_wrapper, "demo_roster.exe", symlinked,
+       PathSetting::set, tree, symlinked_slot, symlinked_program},
+      {"a symbolic link, the other not on PATH", symlinked_wrapper, "demo_roster.exe", symlinked,
+       PathSetting::set, nowhere, symlinked_slot, symlinked_program},
+      {"argv[0] naming a hard link elsewhere, its tree on PATH", wrapper, linked_wrapper, scratch,
+       PathSetting::set, linked, tree_slot + "demo_roster.exe", program},
+      {"argv[0] naming a hard link elsewhere, its tree not on PATH", wrapper, linked_wrapper,
+       scratch, PathSetting::set, nowhere, tree_slot + "demo_roster.exe", program},
+      {"a bare argv[0] found as a hard link elsewhere on PATH", wrapper, "demo_roster.exe", scratch,
+       PathSetting::set, linked, tree_slot + "demo_roster.exe", program},
+      {"argv[0] naming a symbolic link elsewhere", wrapper, symlinked_wrapper, scratch,
+       PathSetting::set, nowhere, tree_slot + "demo_roster.exe", program},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + ": argv[0] " + c.argv0);
@@ -150,52 +178,6 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
     if (!outcome.report.written) continue;
     EXPECT_EQ(outcome.report.argv, (std::vector<std::string>{c.slot0, "x"}));
     EXPECT_EQ(lower_backslashed(outcome.report.module), lower_backslashed(c.started));
-  }
-}
-
-// A link of the wrapper elsewhere is the same file in another directory, beside another tree's
-// .libs, and a caller may name one in argv[0] while starting another: the program started is
-// always the one beside the directory the system started the wrapper from, whether or not the
-// other tree is on PATH.
-TEST(WrapperLocation, ALinkOfTheWrapperRunsTheProgramOfTheTreeItWasStartedFrom) {
-  const std::string symlinked = launch_dir + "\\symlinked";
-  const std::string nowhere = "Z:\\nowhere";
-  struct Case {
-    const char* what;
-    std::string tree;  // where the wrapper that the system starts lies
-    std::string argv0;
-    std::string cwd;
-    std::string path;
-  };
-  const Case cases[] = {
-      {"a hard-linked tree, the other on PATH", linked, "demo_roster.exe", linked, tree},
-      {"a hard-linked tree, the other not on PATH", linked, "demo_roster.exe", linked, nowhere},
-      {"a symbolic link, the other on PATH", symlinked, "demo_roster.exe", symlinked, tree},
-      {"a symbolic link, the other not on PATH", symlinked, "demo_roster.exe", symlinked, nowhere},
-      {"argv[0] naming a hard link elsewhere, its tree on PATH", tree, linked + "\\demo_roster.exe",
-       scratch, linked},
-      {"argv[0] naming a hard link elsewhere, its tree not on PATH", tree,
-       linked + "\\demo_roster.exe", scratch, nowhere},
-      {"a bare argv[0] found as a hard link elsewhere on PATH", tree, "demo_roster.exe", scratch,
-       linked},
-      {"argv[0] naming a symbolic link elsewhere", tree, symlinked + "\\demo_roster.exe", scratch,
-       nowhere},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.what) + ": argv[0] " + c.argv0);
-    StartRequest request = start(c.tree + "\\demo_roster.exe", c.argv0, {"x"});
-    request.cwd = c.cwd;
-    request.path_setting = PathSetting::set;
-    request.path = c.path;
-    Outcome outcome = run(request);
-    EXPECT_EQ(outcome.exit_code, 0u);
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_TRUE(outcome.report.written);
-    if (!outcome.report.written) continue;
-    EXPECT_EQ(outcome.report.argv,
-              (std::vector<std::string>{slashes(c.tree) + "/.libs/demo_roster.exe", "x"}));
-    EXPECT_EQ(lower_backslashed(outcome.report.module),
-              lower_backslashed(c.tree + "\\.libs\\demo_roster.exe"));
   }
 }
 
