@@ -1,12 +1,13 @@
 // launch_timer: times program starts, with the commands' rounds interleaved so that a drift of
 // the machine's speed falls on all of them alike.
 //
-//   launch_timer ROUNDS COMMAND [-- COMMAND]...
+//   launch_timer [--rounds-out FILE] ROUNDS COMMAND [-- COMMAND]...
 //   COMMAND: LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...]
 //
 // --argv0 gives the program NAME as argv[0] in place of PROGRAM, as a caller that found the
 // program by name gives it; --path-file sets PATH for the program to the first line of FILE (a
-// value too long for one command line); --cwd starts it in DIR.
+// value too long for one command line); --cwd starts it in DIR. --rounds-out writes every time
+// counted to FILE, one line "ROUND LABEL MS" each.
 //
 // Each round starts every command once and waits for it; the order turns by one from round to
 // round. Three rounds of warm-up come first and are not counted. Standard output and error of
@@ -49,6 +50,7 @@ struct Command {
   std::string environment_block;
   std::string cwd;  // empty: this program's own
   std::vector<double> times_ms;
+  std::vector<int> rounds;  // the round of each time
 };
 
 // The arguments the program receives: argv with argv0 in front in place of the program's path.
@@ -218,13 +220,33 @@ bool parse(int argc, char** argv, int* rounds, std::vector<Command>* commands) {
 
 }  // namespace
 
+// Every counted time, one line "ROUND LABEL MS" each, so that the starts of one round can be
+// compared with each other.
+void write_rounds(const std::vector<Command>& commands, FILE* out) {
+  for (const Command& c : commands) {
+    for (size_t i = 0; i < c.times_ms.size(); ++i) {
+      fprintf(out, "%d %s %.3f\n", c.rounds[i], c.label.c_str(), c.times_ms[i]);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
+  FILE* rounds_out = nullptr;
+  if (argc > 2 && strcmp(argv[1], "--rounds-out") == 0) {
+    rounds_out = fopen(argv[2], "w");
+    if (rounds_out == nullptr) {
+      fprintf(stderr, "launch_timer: cannot write %s\n", argv[2]);
+      return 2;
+    }
+    argc -= 2;
+    argv += 2;
+  }
   int rounds = 0;
   std::vector<Command> commands;
   if (!parse(argc, argv, &rounds, &commands)) {
     fprintf(
         stderr,
-        "usage: launch_timer ROUNDS LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...] [-- LABEL ...]...\n");
+        "usage: launch_timer [--rounds-out FILE] ROUNDS LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...] [-- LABEL ...]...\n");
     return 2;
   }
   const int warmup = 3;
@@ -245,8 +267,15 @@ int main(int argc, char** argv) {
         // 6,000), which a launcher reports as 127: that start is not counted.
         continue;
       }
-      if (round >= warmup) command.times_ms.push_back(elapsed);
+      if (round >= warmup) {
+        command.times_ms.push_back(elapsed);
+        command.rounds.push_back(round - warmup);
+      }
     }
+  }
+  if (rounds_out != nullptr) {
+    write_rounds(commands, rounds_out);
+    fclose(rounds_out);
   }
   for (const Command& c : commands) {
     double sum = 0;
