@@ -6,7 +6,7 @@
 //   - locating the running wrapper, per call, for each spelling a search gives of its own file,
 //     beside one read of a file's identity and one of its full path;
 //   - the file-status call on a file that is not there, which the search makes for every PATH
-//     entry before the wrapper's own directory.
+//     entry before the wrapper's own directory, in a small directory and in Wine's system32.
 //
 //   in_process_timer [ROUNDS]      (default 15)
 //
@@ -150,8 +150,10 @@ int main(int argc, char** argv) {
       {"locate-case", 1, run_locate, upper.c_str(), {}},
       {"identity", 1, read_identity, module, {}},
       {"full-path", 1, read_full_path, slashed.c_str(), {}},
-      // What each PATH entry before the wrapper's own directory costs the search.
+      // What each PATH entry before the wrapper's own directory costs the search; and the first
+      // entry of Wine's own PATH, a directory of some thousand names, for a relative name.
       {"stat-missing", 1, read_mode, missing.c_str(), {}},
+      {"stat-system32", 1, read_mode, "C:\\windows\\system32/tree\\noop.exe", {}},
   };
   size_t n = candidates.size();
   for (int round = 0; round < rounds; ++round) {
