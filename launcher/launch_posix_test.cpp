@@ -1,12 +1,11 @@
 // Host only: whole runs of the wrapper, from its arguments to its status, with the report fixture
-// as the real program in .libs beside a stand-in for the wrapper's own file (any file with the
-// owner-execute bit). Each run is a death-test child, since it changes the environment and ends
-// with the wrapper's status.
+// as the real program in .libs beside the wrapper's file: a hard link to the host build of the
+// wrapper with the tests' configuration. Each run is a death-test child that sets the caller's
+// environment and becomes the wrapper, whose status it ends with.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,22 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/entry.h"
-#include "launcher/launch.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "tests/support/command_lines.h"
 #include "tests/support/report_reader.h"
 #include "tests/support/test_process.h"
-
-// The strings that live to the end of the run are never released, by design; a leak of any other
-// block still fails the run that made it.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:scan_wrapper_options\nleak:launch_path_in_libs\nleak:quote_spawn_args\n";
-}
-
-// Says nothing of the suppressed blocks at exit, so that a run's standard error is its own.
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace {
 
@@ -41,27 +29,17 @@ using Lines = std::vector<std::string>;
 // Every run puts these lists in front of PATH (test_build_config.cpp), the library list first.
 const char lists_in_front[] = "/qn/lib;/qn/exe/one;/qn/exe/two;";
 
-// The file this test program runs from, as the system names it.
-std::string running_program() {
-  char* name = platform::query_running_file();
-  std::string copy = name != nullptr ? name : "";
-  free(name);
-  return copy;
-}
-
 // One case's files below a root of its own: tree/.libs/demo_roster.exe is the report fixture,
-// and wrapper (a path below the root) stands in for the wrapper: a hard link to this test
-// program, so that the system's answer to which file runs names the same file, as it does for a
-// real wrapper.
+// and wrapper (a path below the root) is the wrapper, a hard link to the host build of it.
 class LaunchTree {
  public:
   explicit LaunchTree(const char* wrapper)
-      : root_(fs::weakly_canonical(fs::absolute(test_scratch_name("root")))) {
+      : root_(fs::weakly_canonical(fs::absolute(test_scratch_name("root")))), wrapper_(wrapper) {
     fs::remove_all(root_);
     fs::create_directories(root_ / "tree" / ".libs");
     fs::create_directories(root_ / "nolibs");
     fs::copy_file(QN_REPORT_PROGRAM, root_ / "tree" / ".libs" / "demo_roster.exe");
-    fs::create_hard_link(running_program(), root_ / wrapper);
+    fs::create_hard_link(QN_WRAPPER_PROGRAM, root_ / wrapper);
   }
   ~LaunchTree() { fs::remove_all(root_); }
   LaunchTree(const LaunchTree&) = delete;
@@ -77,9 +55,11 @@ class LaunchTree {
     return lists_in_front + caller_path().substr(0, caller_path().size() - 2);
   }
   std::string report_file() const { return below("report"); }
+  std::string wrapper() const { return below(wrapper_); }
 
  private:
   fs::path root_;
+  std::string wrapper_;
 };
 
 // The child: the caller's environment, then the wrapper's whole run, which ends it with the
@@ -96,9 +76,9 @@ class LaunchTree {
   std::vector<char*> argv;
   for (std::string& text : strings) argv.push_back(text.data());
   argv.push_back(nullptr);
-  debug_enabled = 0;  // only the wrapper's own option turns it on
-  int status = run_wrapper(static_cast<int>(strings.size()), argv.data());
-  exit(status);
+  execv(tree.wrapper().c_str(), argv.data());
+  perror("execv");
+  exit(125);
 }
 
 // The messages of a run under name: the "NAME:FILE:LINE: " prefix goes from every line that
@@ -328,30 +308,6 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
   EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
 }
 
-// Arguments in wide text, as a Windows wrapper hands on those its narrow reading lost: the host
-// holds bytes, so the program receives them as they are.
-TEST(LaunchWideDeathTest, WideTextReachesTheProgramAsItIs) {
-  LaunchTree tree("tree/demo_roster.exe");
-  const std::string started_as = tree.below("tree/demo_roster.exe");
-  const Lines args = {"\xed\xa0\x80", "a \xed\xbf\xbf\"b", ""};
-  EXPECT_EXIT(
-      {
-        put_test_variable("PATH", tree.caller_path().c_str());
-        put_test_variable("BIN_SH", nullptr);
-        put_test_variable("DUALCASE", nullptr);
-        put_test_variable("REPORT_FILE", tree.report_file().c_str());
-        std::vector<char*> newargz{nullptr};
-        for (const std::string& arg : args) newargz.push_back(strdup(arg.c_str()));
-        newargz.push_back(nullptr);
-        exit(run_target_program(started_as.c_str(), newargz.data(),
-                                static_cast<int>(args.size()) + 1, platform::TextForm::wide));
-      },
-      testing::ExitedWithCode(0), "");
-  Lines argv{tree.below("tree/.libs/demo_roster.exe")};
-  argv.insert(argv.end(), args.begin(), args.end());
-  EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, argv));
-}
-
 // A dump whose reader has gone away says so. The host ends a writer to such a pipe with SIGPIPE
 // unless it ignores the signal, as the child here does.
 TEST(LaunchDumpDeathTest, ADumpIntoAClosedPipeSaysItsReaderWentAway) {
@@ -389,6 +345,12 @@ TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) 
       // line, and from the second the program name r\q x alone.
       {{"r", "\"a\"\"b c\""}, {"r", "ab c"}},
       {{"r\\\"q", "x"}, {"r\"q", "x"}},
+      // Wide text, as a Windows wrapper hands on the arguments its narrow reading lost: lone
+      // surrogates, three bytes each. The host holds bytes, so they arrive as they are.
+      {{"r", "\xed\xa0\x80", "a\xed\xbf\xbf\"b c\""},
+       {"r", "\xed\xa0\x80",
+        "a\xed\xbf\xbf"
+        "b c"}},
   };
   std::string report_file = fs::absolute(test_scratch_name("report")).string();
   ScopedVariable report("REPORT_FILE", report_file.c_str());
@@ -397,18 +359,20 @@ TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) 
     for (const std::string& text : c.argv) argv.push_back(text.c_str());
     argv.push_back(nullptr);
     EXPECT_EQ(split_command_line(join_with_blanks(argv.data())), c.received);
-    platform::ProgramRun run = platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data(),
-                                                                  platform::TextForm::ansi);
-    EXPECT_TRUE(run.started);
-    EXPECT_EQ(run.exit_code, 0u);
     Lines expected{"argc " + std::to_string(c.received.size())};
     for (size_t i = 0; i < c.received.size(); ++i) {
       expected.push_back("argv " + std::to_string(i) + " " + c.received[i]);
     }
-    Lines received = decoded_report(report_file);
-    received.resize(std::min(received.size(), expected.size()));
-    EXPECT_EQ(received, expected);
-    fs::remove(report_file);
+    for (platform::TextForm form : {platform::TextForm::ansi, platform::TextForm::wide}) {
+      platform::ProgramRun run =
+          platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data(), form);
+      EXPECT_TRUE(run.started);
+      EXPECT_EQ(run.exit_code, 0u);
+      Lines received = decoded_report(report_file);
+      received.resize(std::min(received.size(), expected.size()));
+      EXPECT_EQ(received, expected);
+      fs::remove(report_file);
+    }
   }
 }
 
@@ -419,23 +383,24 @@ struct FailureCase {
   const char* started_as;
   Lines args;
   int status;
-  // Every message when untraced, else the last ones; "@" stands for the root, "%" for the
-  // current directory and "&" for the directory of the file this test program runs from.
+  // Every message when untraced, else the last ones; "@" stands for the root and "%" for the
+  // current directory.
   Lines messages;
 };
 
 const FailureCase failure_cases[] = {
     // Only a file named exactly as given counts, so the search finds nothing, and the wrapper
-    // runs from where the system says: this test program, with no .libs beside it.
+    // runs from where the system says: here a directory with no .libs.
     {"NotFoundRunsFromWhereTheSystemSays",
-     "tree/demo_roster.exe",
+     "nolibs/demo_roster.exe",
      "demo_roster",
      {"--qn-debug"},
      127,
-     {"(main) qn_argv_zero: &/.libs/demo_roster.exe",
-      "(main) newargz[0]: &/.libs/launcher_test.exe",
-      "(main) failed to launch target \"&/.libs/demo_roster.exe\": No such file or directory"}},
-    {"NotFoundIsSilentUntraced", "tree/demo_roster.exe", "tree/missing.exe", {}, 127, {}},
+     {"(main) qn_argv_zero: @/nolibs/.libs/demo_roster.exe",
+      "(main) newargz[0]: @/nolibs/.libs/demo_roster.exe",
+      "(main) failed to launch target \"@/nolibs/.libs/demo_roster.exe\": No such file or "
+      "directory"}},
+    {"NotFoundIsSilentUntraced", "nolibs/demo_roster.exe", "nolibs/missing.exe", {}, 127, {}},
     {"NoLibsBesideIt",
      "nolibs/demo_roster.exe",
      "nolibs/demo_roster.exe",
@@ -456,8 +421,6 @@ std::string with_places(const LaunchTree& tree, const std::string& text) {
       filled += tree.root();
     } else if (c == '%') {
       filled += current_directory();
-    } else if (c == '&') {
-      filled += fs::path(running_program()).parent_path().string();
     } else {
       filled += c;
     }

@@ -19,8 +19,21 @@ const char spawn_empty_argument[] = "\"\"";
 
 #undef SPAWN_CONTROL_BYTES
 
-static bool spawn_holds_any(const char* argument, const char* set) {
-  return strpbrk(argument, set) != nullptr;
+// What an argument needs before it goes on: nothing, escapes, or quotes around it as well.
+enum class SpawnNeed { nothing, escapes, quotes };
+
+// One pass, a comparison or three a byte, that stops at the first byte of spawn_space_chars, after
+// which nothing more can be needed: msvcrt's strpbrk, on each set in turn, tries every byte
+// against every member of the set, some 18 ns a byte.
+static SpawnNeed spawn_need_of(const char* argument) {
+  SpawnNeed need = SpawnNeed::nothing;
+  for (const char* at = argument; *at != '\0'; ++at) {
+    unsigned char byte = static_cast<unsigned char>(*at);
+    // The blank and the control bytes, which stand below it.
+    if (byte <= ' ') return SpawnNeed::quotes;
+    if (byte == '"' || byte == '\\') need = SpawnNeed::escapes;
+  }
+  return need;
 }
 
 // The rewritten form's length without its terminator, by the same walk that writes it.
@@ -79,8 +92,9 @@ static char* spawn_rewrite(const char* argument, bool surrounded) {
 
 static const char* spawn_quote_one(const char* argument) {
   if (argument[0] == '\0') return copy_string(spawn_empty_argument);
-  if (!spawn_holds_any(argument, spawn_special_chars)) return argument;
-  return spawn_rewrite(argument, spawn_holds_any(argument, spawn_space_chars));
+  SpawnNeed need = spawn_need_of(argument);
+  if (need == SpawnNeed::nothing) return argument;
+  return spawn_rewrite(argument, need == SpawnNeed::quotes);
 }
 
 const char** quote_spawn_args(const char* const* argv) {

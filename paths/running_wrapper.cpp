@@ -7,14 +7,53 @@
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/string_helpers.h"
 
 // The search takes PATH before the current directory and adds no ".exe", where a caller such as
-// cmd does the opposite, so it can find another program of the same name, or nothing. Only the
-// file's identity tells, not its spelling: "DEMO_ROSTER.EXE" and "demo_roster.exe" are one file.
-static bool running_wrapper_is(const char* found, const platform::FileIdentity& running) {
+// cmd does the opposite, so it can find another program of the same name, or nothing. Where the
+// texts cannot tell, only the file's identity does: "DEMO_ROSTER.EXE" and "demo_roster.exe" are
+// one file.
+static bool identity_is(const char* path, const platform::FileIdentity& other) {
   platform::FileIdentity identity;
-  return platform::read_file_identity(found, &identity) && identity.volume == running.volume &&
-         identity.index == running.index;
+  return platform::read_file_identity(path, &identity) && identity.volume == other.volume &&
+         identity.index == other.index;
+}
+
+// Reading an identity costs some 0.5 ms under Wine, a search through PATH finds "DIR/name.exe"
+// where the system names its module "DIR\name.exe", and a start by a relative path gives
+// "DIR/./name.exe": two texts that the system makes one path of reach one file in one directory.
+// Letter case is no part of that path: a directory can hold names that differ in case alone (one
+// made case-sensitive on Windows, any Linux directory under Wine).
+static bool names_the_running_file(const char* found, const char* running) {
+  if (strcmp(found, running) == 0) return true;
+  char* full = platform::make_full_path(found);
+  bool same = full != nullptr && strcmp(full, running) == 0;
+  free(full);
+  return same;
+}
+
+// The directory part of the path the system makes of path, its final separator kept.
+static char* directory_of(const char* path) {
+  char* directory = platform::make_full_path(path);
+  if (directory == nullptr) directory = copy_string(path);
+  directory[path_tail(directory) - directory] = '\0';
+  return directory;
+}
+
+// A hard link in another tree (a tree copied with hard links), a symbolic link, or an argv[0]
+// naming either is the same file in another directory, beside another tree's .libs: the program
+// to start is the one beside the directory the system started the wrapper from.
+static bool in_the_same_directory(const char* found, const char* running) {
+  char* found_directory = directory_of(found);
+  char* running_directory = directory_of(running);
+  bool same = strcmp(found_directory, running_directory) == 0;
+  platform::FileIdentity identity;
+  if (!same && platform::read_file_identity(running_directory, &identity)) {
+    same = identity_is(found_directory, identity);
+  }
+  free(found_directory);
+  free(running_directory);
+  return same;
 }
 
 // The system's name for the file the wrapper runs from, or null when the system cannot say; the
@@ -27,26 +66,30 @@ static char* running_wrapper_file() {
 
 char* locate_running_wrapper(char* found) {
   char* running = running_wrapper_file();
-  // One text names one file. Reading a file's identity is slow under Wine, and a wrapper started
-  // by its full path, as most callers start it, needs none.
-  bool same_text = running != nullptr && found != nullptr && strcmp(found, running) == 0;
-  platform::FileIdentity identity;
-  if (running == nullptr || same_text || !platform::read_file_identity(running, &identity)) {
-    free(running);
-    return found;
-  }
+  if (running == nullptr) return found;
   if (found == nullptr) {
     debug_trace(__FILE__, __LINE__,
                 "(locate_running_wrapper) found nothing; the wrapper runs from %s\n", running);
     return running;
   }
-  if (running_wrapper_is(found, identity)) {
+  platform::FileIdentity identity;
+  if (names_the_running_file(found, running) || !platform::read_file_identity(running, &identity)) {
     free(running);
     return found;
   }
-  debug_trace(__FILE__, __LINE__,
-              "(locate_running_wrapper) %s is another file; the wrapper runs from %s\n", found,
-              running);
+  if (!identity_is(found, identity)) {
+    debug_trace(__FILE__, __LINE__,
+                "(locate_running_wrapper) %s is another file; the wrapper runs from %s\n", found,
+                running);
+  } else if (in_the_same_directory(found, running)) {
+    free(running);
+    return found;
+  } else {
+    debug_trace(
+        __FILE__, __LINE__,
+        "(locate_running_wrapper) %s is this file in another directory; the wrapper runs from %s\n",
+        found, running);
+  }
   free(found);
   return running;
 }

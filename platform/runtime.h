@@ -112,6 +112,16 @@ struct FileIdentity {
 // Reads the identity of the file at path into identity; false when the file cannot be examined.
 bool read_file_identity(const char* path, FileIdentity* identity);
 
+// The absolute path that the system makes of path before any file is looked at, from the text
+// alone: on Windows GetFullPathNameA's answer (the current directory in front of a relative path,
+// every "/" a "\", runs of separators one, "." and ".." taken out, trailing dots and blanks off the
+// last component), and a path under \\?\, which reaches the file system as it stands, unchanged;
+// on the host the current directory in front of a relative path, runs of "/" one and "." taken
+// out, while "..", which follows a symbolic link, stays. Two paths with the same answer name one
+// file in one directory. A fresh heap string the caller owns, or null when the system cannot say
+// (under Wine, for a path of more than 259 characters).
+char* make_full_path(const char* path);
+
 // A few words on what a program's exit status means when the system gives it a meaning of its
 // own, such as the loader's failures on Windows; null for any other status.
 const char* describe_exit_status(uint32_t status);

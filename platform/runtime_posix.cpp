@@ -242,6 +242,46 @@ bool read_file_identity(const char* path, FileIdentity* identity) {
   return true;
 }
 
+// A relative path joined to the current directory, in a block of its own.
+static char* runtime_absolute(const char* path) {
+  if (path[0] == '/') return strdup(path);
+  char directory[PATH_MAX];
+  if (getcwd(directory, sizeof directory) == nullptr) return nullptr;
+  size_t directory_length = strlen(directory);
+  size_t path_length = strlen(path);
+  char* joined = static_cast<char*>(malloc(directory_length + 1 + path_length + 1));
+  if (joined == nullptr) return nullptr;
+  memcpy(joined, directory, directory_length);
+  joined[directory_length] = '/';
+  memcpy(joined + directory_length + 1, path, path_length + 1);
+  return joined;
+}
+
+// Linux reads a run of "/" as one and "." as the directory it stands in, whatever the files
+// are; ".." steps back from where a symbolic link leads, which the text alone cannot say.
+char* make_full_path(const char* path) {
+  char* full = runtime_absolute(path);
+  if (full == nullptr) return nullptr;
+  // Each component that is kept moves down over the separators skipped before it.
+  char* out = full;
+  for (const char* in = full; *in != '\0';) {
+    if (*in == '/') {
+      ++in;
+      continue;
+    }
+    size_t length = strcspn(in, "/");
+    if (length != 1 || in[0] != '.') {
+      *out++ = '/';
+      memmove(out, in, length);
+      out += length;
+    }
+    in += length;
+  }
+  if (out == full) *out++ = '/';
+  *out = '\0';
+  return full;
+}
+
 // The dynamic loader ends a program with 127 when it cannot load the program's shared libraries,
 // before the program runs; a program may also end so by itself.
 const char* describe_exit_status(uint32_t status) {

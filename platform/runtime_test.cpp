@@ -62,6 +62,36 @@ TEST_F(FileIdentity, NamesOneFileHoweverSpeltAndTellsFilesApart) {
   EXPECT_FALSE(same(identity_of(path("dir")), file));
   EXPECT_TRUE(identity_of(path("dir")).has_value()) << "a directory has an identity too";
   EXPECT_FALSE(identity_of(path("missing")).has_value());
+  // A directory as the text before a file name gives it, its separator kept, the root's too.
+  const char separator = fs::path::preferred_separator;
+  EXPECT_TRUE(same(identity_of(path("dir") + separator), identity_of(path("dir"))));
+  EXPECT_TRUE(identity_of(fs::current_path().root_path().string()).has_value());
+}
+
+std::string full_path_of(const std::string& path) {
+  char* full = platform::make_full_path(path.c_str());
+  std::string copy = full != nullptr ? full : "(null)";
+  free(full);
+  return copy;
+}
+
+// The spellings that every system reads as one path, from the text alone: no file needs to be
+// there.
+TEST(FullPath, IsOneTextForTheSpellingsOfOnePath) {
+  const std::string s(1, fs::path::preferred_separator);
+  const std::string here = fs::current_path().string();
+  const std::string expected = here + s + "a" + s + "b.exe";
+  const std::string spellings[] = {
+      expected,
+      here + s + "a" + s + "." + s + "b.exe",
+      here + s + s + "a" + s + s + s + "b.exe",
+      "a" + s + "b.exe",
+      "." + s + "a" + s + "b.exe",
+  };
+  for (const std::string& spelling : spellings) {
+    EXPECT_EQ(full_path_of(spelling), expected) << spelling;
+  }
+  EXPECT_NE(full_path_of("a" + s + "c.exe"), expected);
 }
 
 TEST(RunningFile, IsTheFileTheTestProgramWasStartedFrom) {

@@ -247,6 +247,34 @@ bool read_file_identity(const char* path, FileIdentity* identity) {
   return true;
 }
 
+// A copy in a block of its own, or null when there is no memory for it.
+static char* runtime_copy(const char* text) {
+  size_t size = strlen(text) + 1;
+  char* copy = static_cast<char*>(malloc(size));
+  return copy != nullptr ? static_cast<char*>(memcpy(copy, text, size)) : nullptr;
+}
+
+// The system's own normalisation, which every file call applies to a path before it looks at a
+// file, so that its answer and the module name are alike exactly when the two reach one file. It
+// reads the current directory from the process itself: under Wine no call goes to the server.
+// Under \\?\ a path is handed on unchanged: "/" there is no separator and ".." no step back.
+// Wine's ANSI call takes no path of MAX_PATH characters or more.
+char* make_full_path(const char* path) {
+  if (strncmp(path, "\\\\?\\", 4) == 0) return runtime_copy(path);
+  DWORD size = MAX_PATH;
+  // A second reading gets the size the first one asked for.
+  for (int reading = 0; reading < 2; ++reading) {
+    char* full = static_cast<char*>(malloc(size));
+    if (full == nullptr) return nullptr;
+    DWORD length = GetFullPathNameA(path, size, full, nullptr);
+    if (length > 0 && length < size) return full;
+    free(full);
+    if (length == 0) return nullptr;
+    size = length;
+  }
+  return nullptr;
+}
+
 // The loader's failures, with which a program that never ran its first instruction ends.
 const char* describe_exit_status(uint32_t status) {
   switch (status) {

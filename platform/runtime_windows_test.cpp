@@ -1,6 +1,7 @@
 // Windows only: the system counts UTF-16 code units of what the ANSI code page makes of the
 // bytes, so one text has a size under a single-byte code page and another under UTF-8.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <windows.h>
 
 #include "platform/runtime.h"
@@ -37,6 +38,27 @@ TEST(SystemSizesWindows, CountWhatTheCodePageMakesOfTheBytes) {
     EXPECT_EQ(platform::measure_text(c.text), units);
     // Only the value counts against the limit of a variable.
     EXPECT_EQ(platform::measure_variable("PATH", c.text), units + 1);
+  }
+}
+
+// The system's own reading of a path: what every file call opens.
+TEST(FullPathWindows, ReadsPathsAsTheFileCallsDo) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"both separators", "Z:\\a/b\\c.exe", "Z:\\a\\b\\c.exe"},
+      {"a step back", "Z:\\a\\b\\..\\c.exe", "Z:\\a\\c.exe"},
+      {"trailing dots and blanks", "Z:\\a\\c.exe. .", "Z:\\a\\c.exe"},
+      {"under \\\\?\\, as it stands", "\\\\?\\Z:\\a/b\\..\\c.exe", "\\\\?\\Z:\\a/b\\..\\c.exe"},
+  };
+  for (const Case& c : cases) {
+    char* full = platform::make_full_path(c.path);
+    ASSERT_NE(full, nullptr) << c.what;
+    EXPECT_STREQ(full, c.full) << c.what;
+    free(full);
   }
 }
 

@@ -1,15 +1,22 @@
 // launch_timer: times program starts, with the commands' rounds interleaved so that a drift of
 // the machine's speed falls on all of them alike.
 //
-//   launch_timer ROUNDS LABEL PROGRAM [ARG...] [-- LABEL PROGRAM [ARG...]]...
+//   launch_timer [--rounds-out FILE] ROUNDS COMMAND [-- COMMAND]...
+//   COMMAND: LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...]
+//
+// --argv0 gives the program NAME as argv[0] in place of PROGRAM, as a caller that found the
+// program by name gives it; --path-file sets PATH for the program to the first line of FILE (a
+// value too long for one command line); --cwd starts it in DIR. --rounds-out writes every time
+// counted to FILE, one line "ROUND LABEL MS" each.
 //
 // Each round starts every command once and waits for it; the order turns by one from round to
 // round. Three rounds of warm-up come first and are not counted. Standard output and error of
-// the commands are thrown away; a command that ends with a status other than 0 makes the run
-// fail, after one more start of it with its standard error shown. Prints one line per command: its
-// label, then the median, mean and least time of one start in milliseconds. Built for Windows
-// (CreateProcess), where the times are taken inside Wine and so leave out Wine's own start-up, and
-// for the host (posix_spawn).
+// the commands are thrown away; a command that ends with a status other than 0 is started once
+// more with its standard error shown, and makes the run fail unless it then ends with 0 (the
+// start that failed is not counted). Prints one line per command: its label, then the median,
+// mean and least time of one start in milliseconds. Built for Windows (CreateProcess), where the
+// times are taken inside Wine and so leave out Wine's own start-up, and for the host
+// (posix_spawn).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +27,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "bench/launch/windows_clock.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -34,20 +43,25 @@ namespace {
 struct Command {
   std::string label;
   std::vector<std::string> argv;
+  std::string argv0;  // empty: argv[0]
+  // With PATH set for the program, its environment, made before any start is timed: "NAME=value"
+  // strings, and on Windows the block of them; empty: this program's own.
+  std::vector<std::string> environment;
+  std::string environment_block;
+  std::string cwd;  // empty: this program's own
   std::vector<double> times_ms;
+  std::vector<int> rounds;  // the round of each time
 };
 
-#ifdef _WIN32
-double now_ms() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+// The arguments the program receives: argv with argv0 in front in place of the program's path.
+std::vector<std::string> received_arguments(const Command& command) {
+  std::vector<std::string> received = command.argv;
+  if (!command.argv0.empty()) received[0] = command.argv0;
+  return received;
 }
+
+#ifdef _WIN32
+double now_ms() { return windows_clock_ms(); }
 
 // Good enough for the paths and plain words that the benchmarks pass.
 std::string command_line(const std::vector<std::string>& argv) {
@@ -73,10 +87,12 @@ long run_once(const Command& command, bool show_errors = false) {
   startup.hStdInput = null_device;
   startup.hStdOutput = null_device;
   startup.hStdError = show_errors ? GetStdHandle(STD_ERROR_HANDLE) : null_device;
-  std::string line = command_line(command.argv);
+  std::string line = command_line(received_arguments(command));
   PROCESS_INFORMATION process;
-  if (!CreateProcessA(command.argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
+  void* environment =
+      command.environment.empty() ? nullptr : const_cast<char*>(command.environment_block.data());
+  if (!CreateProcessA(command.argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment,
+                      command.cwd.empty() ? nullptr : command.cwd.c_str(), &startup, &process)) {
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
@@ -99,11 +115,19 @@ long run_once(const Command& command, bool show_errors = false) {
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   if (!show_errors) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (!command.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, command.cwd.c_str());
+  std::vector<std::string> received = received_arguments(command);
   std::vector<char*> argv;
-  for (const std::string& arg : command.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const std::string& arg : received) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& entry : command.environment) {
+    envp.push_back(const_cast<char*>(entry.c_str()));
+  }
+  envp.push_back(nullptr);
   pid_t child;
-  int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  int error = posix_spawn(&child, command.argv[0].c_str(), &actions, nullptr, argv.data(),
+                          command.environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return -1;
   int status;
@@ -112,10 +136,49 @@ long run_once(const Command& command, bool show_errors = false) {
 }
 #endif
 
+// This program's environment with PATH replaced, as "NAME=value" strings.
+#ifdef _WIN32
+std::vector<std::string> environment_with_path(const std::string& path) {
+  std::vector<std::string> entries;
+  char* block = GetEnvironmentStringsA();
+  for (const char* entry = block; *entry != '\0'; entry += strlen(entry) + 1) {
+    if (_strnicmp(entry, "PATH=", 5) != 0) entries.push_back(entry);
+  }
+  FreeEnvironmentStringsA(block);
+  entries.push_back("PATH=" + path);
+  return entries;
+}
+#else
+std::vector<std::string> environment_with_path(const std::string& path) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (strncmp(*entry, "PATH=", 5) != 0) entries.push_back(*entry);
+  }
+  entries.push_back("PATH=" + path);
+  return entries;
+}
+#endif
+
+// The first line of the file at path, or false when it cannot be read.
+bool read_first_line(const char* path, std::string* line) {
+  FILE* file = fopen(path, "rb");
+  if (file == nullptr) return false;
+  line->clear();
+  int c;
+  while ((c = fgetc(file)) != EOF && c != '\n' && c != '\r') *line += static_cast<char>(c);
+  fclose(file);
+  return true;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool is_option(const char* word) {
+  return strcmp(word, "--argv0") == 0 || strcmp(word, "--path-file") == 0 ||
+         strcmp(word, "--cwd") == 0;
 }
 
 bool parse(int argc, char** argv, int* rounds, std::vector<Command>* commands) {
@@ -123,11 +186,30 @@ bool parse(int argc, char** argv, int* rounds, std::vector<Command>* commands) {
   *rounds = atoi(argv[1]);
   if (*rounds < 1) return false;
   commands->emplace_back();
+  std::string path;
   for (int i = 2; i < argc; ++i) {
     if (strcmp(argv[i], "--") == 0) {
       commands->emplace_back();
     } else if (commands->back().label.empty()) {
       commands->back().label = argv[i];
+    } else if (commands->back().argv.empty() && i + 1 < argc && is_option(argv[i])) {
+      Command& command = commands->back();
+      const char* value = argv[++i];
+      if (strcmp(argv[i - 1], "--argv0") == 0) {
+        command.argv0 = value;
+      } else if (strcmp(argv[i - 1], "--cwd") == 0) {
+        command.cwd = value;
+      } else if (!read_first_line(value, &path)) {
+        fprintf(stderr, "launch_timer: cannot read %s\n", value);
+        return false;
+      } else {
+        command.environment = environment_with_path(path);
+        // NUL-terminated strings, ended by one more NUL.
+        for (const std::string& entry : command.environment) {
+          command.environment_block += entry + '\0';
+        }
+        command.environment_block += '\0';
+      }
     } else {
       commands->back().argv.push_back(argv[i]);
     }
@@ -138,11 +220,33 @@ bool parse(int argc, char** argv, int* rounds, std::vector<Command>* commands) {
 
 }  // namespace
 
+// Every counted time, one line "ROUND LABEL MS" each, so that the starts of one round can be
+// compared with each other.
+void write_rounds(const std::vector<Command>& commands, FILE* out) {
+  for (const Command& c : commands) {
+    for (size_t i = 0; i < c.times_ms.size(); ++i) {
+      fprintf(out, "%d %s %.3f\n", c.rounds[i], c.label.c_str(), c.times_ms[i]);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
+  FILE* rounds_out = nullptr;
+  if (argc > 2 && strcmp(argv[1], "--rounds-out") == 0) {
+    rounds_out = fopen(argv[2], "w");
+    if (rounds_out == nullptr) {
+      fprintf(stderr, "launch_timer: cannot write %s\n", argv[2]);
+      return 2;
+    }
+    argc -= 2;
+    argv += 2;
+  }
   int rounds = 0;
   std::vector<Command> commands;
   if (!parse(argc, argv, &rounds, &commands)) {
-    fprintf(stderr, "usage: launch_timer ROUNDS LABEL PROGRAM [ARG...] [-- LABEL PROGRAM...]...\n");
+    fprintf(
+        stderr,
+        "usage: launch_timer [--rounds-out FILE] ROUNDS LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...] [-- LABEL ...]...\n");
     return 2;
   }
   const int warmup = 3;
@@ -156,11 +260,22 @@ int main(int argc, char** argv) {
       if (status != 0) {
         fprintf(stderr, "launch_timer: %s ended with %ld; once more:\n", command.label.c_str(),
                 status);
-        fprintf(stderr, "launch_timer: that time it ended with %ld\n", run_once(command, true));
-        return 1;
+        long again = run_once(command, true);
+        fprintf(stderr, "launch_timer: that time it ended with %ld\n", again);
+        if (again != 0) return 1;
+        // Under load Wine now and then fails to start a process at all (some one start in
+        // 6,000), which a launcher reports as 127: that start is not counted.
+        continue;
       }
-      if (round >= warmup) command.times_ms.push_back(elapsed);
+      if (round >= warmup) {
+        command.times_ms.push_back(elapsed);
+        command.rounds.push_back(round - warmup);
+      }
     }
+  }
+  if (rounds_out != nullptr) {
+    write_rounds(commands, rounds_out);
+    fclose(rounds_out);
   }
   for (const Command& c : commands) {
     double sum = 0;

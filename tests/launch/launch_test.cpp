@@ -9,6 +9,8 @@
 //   tree with blanks/...               the same, made for a directory whose path holds blanks
 //                                      by the compiled route (make-wrapper --compile)
 //   nolibs/demo_roster.exe             a copy of the wrapper with no .libs beside it
+//   linked/...                         tree as "cp -al" copies it: every file a hard link
+//   symlinked/demo_roster.exe          a symbolic link to tree's wrapper, beside a .libs of its own
 //   installed/demo_roster.exe          another program of the wrapper's name
 //   no_dll/demo_roster.exe             a wrapper for the demo's program, in no_dll/.libs, whose
 //                                      DLL is in none of the wrapper's directories
@@ -36,6 +38,7 @@ const std::string scratch = launch_dir + "\\scratch";
 const std::string wrapper = tree + "\\demo_roster.exe";
 const std::string program = tree + "\\.libs\\demo_roster.exe";
 const std::string installed = launch_dir + "\\installed";
+const std::string linked = launch_dir + "\\linked";
 
 // The directories every test wrapper puts in front of PATH, as the program sees them: the
 // library list (tree's .libs), then the executable list (the same, /usr/local/lib and
@@ -76,6 +79,14 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
   const std::string posix_launch_dir = QN_LAUNCH_DIR;
   const std::string tree_slot = slashes(tree) + "/.libs/";
   const std::string via_launch_dir = slashes(launch_dir) + "/tree/.libs/demo_roster.exe";
+  const std::string symlinked = launch_dir + "\\symlinked";
+  const std::string linked_wrapper = linked + "\\demo_roster.exe";
+  const std::string linked_slot = slashes(linked) + "/.libs/demo_roster.exe";
+  const std::string linked_program = linked + "\\.libs\\demo_roster.exe";
+  const std::string symlinked_wrapper = symlinked + "\\demo_roster.exe";
+  const std::string symlinked_slot = slashes(symlinked) + "/.libs/demo_roster.exe";
+  const std::string symlinked_program = symlinked + "\\.libs\\demo_roster.exe";
+  const std::string nowhere = "Z:\\nowhere";
   struct Case {
     const char* form;
     std::string file;
@@ -110,6 +121,8 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
        PathSetting::set, "Z:\\nowhere", tree_slot + "demo_roster.exe", program},
       {"upper case: the .exe test counts letter case", wrapper, tree + "\\DEMO_ROSTER.EXE", scratch,
        PathSetting::inherit, "", tree_slot + "DEMO_ROSTER.EXE.exe", program},
+      {"upper case through PATH: the same file in the same directory", wrapper, "DEMO_ROSTER.EXE",
+       scratch, PathSetting::set, tree, tree_slot + "DEMO_ROSTER.EXE.exe", program},
       {"two endings: one comes off, one goes on", tree + "\\demo_roster.exe.exe",
        tree + "\\demo_roster.exe.exe", scratch, PathSetting::inherit, "",
        tree_slot + "demo_roster.exe.exe", program},
@@ -130,6 +143,26 @@ TEST(WrapperLocation, EveryFormOfArgvZeroFindsTheProgramBesideTheWrapper) {
        tree, PathSetting::set, installed, tree_slot + "demo_roster.exe", program},
       {"another build tree's wrapper on PATH", wrapper, "demo_roster.exe", tree, PathSetting::set,
        blanks, tree_slot + "demo_roster.exe", program},
+      // A link of the wrapper elsewhere is the same file in another directory, beside another
+      // tree's .libs, and a caller may name one in argv[0] while starting another: the program
+      // started is the one beside the directory the system started the wrapper from, whether or
+      // not the other tree is on PATH.
+      {"a hard-linked tree, the other on PATH", linked_wrapper, "demo_roster.exe", linked,
+       PathSetting::set, tree, linked_slot, linked_program},
+      {"a hard-linked tree, the other not on PATH", linked_wrapper, "demo_roster.exe", linked,
+       PathSetting::set, nowhere, linked_slot, linked_program},
+      {"a symbolic link, the other on PATH", symlinked_wrapper, "demo_roster.exe", symlinked,
+       PathSetting::set, tree, symlinked_slot, symlinked_program},
+      {"a symbolic link, the other not on PATH", symlinked_wrapper, "demo_roster.exe", symlinked,
+       PathSetting::set, nowhere, symlinked_slot, symlinked_program},
+      {"argv[0] naming a hard link elsewhere, its tree on PATH", wrapper, linked_wrapper, scratch,
+       PathSetting::set, linked, tree_slot + "demo_roster.exe", program},
+      {"argv[0] naming a hard link elsewhere, its tree not on PATH", wrapper, linked_wrapper,
+       scratch, PathSetting::set, nowhere, tree_slot + "demo_roster.exe", program},
+      {"a bare argv[0] found as a hard link elsewhere on PATH", wrapper, "demo_roster.exe", scratch,
+       PathSetting::set, linked, tree_slot + "demo_roster.exe", program},
+      {"argv[0] naming a symbolic link elsewhere", wrapper, symlinked_wrapper, scratch,
+       PathSetting::set, nowhere, tree_slot + "demo_roster.exe", program},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.form) + ": argv[0] " + c.argv0);
@@ -169,6 +202,13 @@ TEST(WrapperLocation, TheTraceSaysWhenTheSystemsAnswerStandsIn) {
         "(check_executable): " + installed + "/demo_roster.exe",
         "(locate_running_wrapper) " + installed +
             "/demo_roster.exe is another file; the wrapper runs from " + wrapper}},
+      {"this file found in another directory",
+       "demo_roster.exe",
+       linked,
+       {"(find_executable): demo_roster.exe", "(check_executable): " + linked + "/demo_roster.exe",
+        "(locate_running_wrapper) " + linked +
+            "/demo_roster.exe is this file in another directory; the wrapper runs from " +
+            wrapper}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
