@@ -1,10 +1,6 @@
 #include "generator/tool.h"
 
-#include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "generator/build_checks.h"
 #include "generator/compile_command.h"
@@ -14,26 +10,23 @@
 #include "generator/script_filling.h"
 #include "generator/tool_layout.h"
 #include "generator/wrapper_part.h"
+#include "platform/tool_host.h"
 
 namespace {
 
 // The output's directory, made absolute with its links resolved, as the system will name it.
-std::string absolute_directory(const std::string& dir) {
-  char resolved[PATH_MAX];
-  return realpath(dir.c_str(), resolved) != nullptr ? resolved : dir;
-}
+std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
 
 // An empty string when the wrapper can be written to output, otherwise why not.
 std::string output_problem(const std::string& output) {
   std::string dir = directory_of(output);
-  struct stat status;
-  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+  if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
     return "the output directory " + dir + " does not exist";
   }
-  if (stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
     return "the output " + output + " is a directory";
   }
-  if (access(dir.c_str(), W_OK) != 0) return "cannot write to the output directory " + dir;
+  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
   return "";
 }
 
@@ -46,12 +39,8 @@ std::string libs_output_problem(const std::string& output) {
          output + "'";
 }
 
-std::string variable(const char* name) {
-  const char* value = getenv(name);
-  return value != nullptr ? value : "";
-}
-
 CompileEnvironment compile_environment() {
+  using tool_host::variable;
   return {variable("CXX"), variable("CXXFLAGS"), variable("LDFLAGS"),
           variable("SOURCE_DATE_EPOCH")};
 }

@@ -1,8 +1,6 @@
 #include "generator/tool_layout.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/tool_host.h"
 
 // Embedded by the build from the project's sources.
 extern const char qn_common_windows[];
@@ -13,8 +11,7 @@ extern const char qn_script_template[];
 namespace {
 
 bool is_file(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return tool_host::kind_behind(path) == tool_host::FileKind::regular;
 }
 
 }  // namespace
@@ -37,11 +34,9 @@ std::string offered_arch_names() {
 
 std::string prebuilt_dir() {
   // The tool's own file, wherever a link to it or the current directory lie.
-  char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "";
-  std::string tool(self, static_cast<size_t>(length));
-  return tool.substr(0, tool.rfind('/') + 1) + prebuilt_dir_from_tool;
+  std::string tool = tool_host::own_file();
+  if (tool.empty()) return "";
+  return tool.substr(0, tool.find_last_of(tool_host::path_separators) + 1) + prebuilt_dir_from_tool;
 }
 
 std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
