@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Build, EnvUpdateLaunchDeathTest, testing::ValuesIn(laun
 TEST(QnSetenv, ComposesTheEntryByteForByte) {
   ScopedVariable variable(test_variable_name, nullptr);
   for (const char* value : {"xpg4", "a=b;c", "=", " spaced ; out ", "Z:\\b\\.libs;"}) {
-    EXPECT_EQ(traced_messages([&] { qn_setenv(test_variable_name, value); }),
+    bool changed = false;
+    EXPECT_EQ(traced_messages([&] { changed = qn_setenv(test_variable_name, value); }),
               std::vector<std::string>{setenv_line(test_variable_name, value)});
+    EXPECT_TRUE(changed);
     EXPECT_EQ(test_variable(test_variable_name), value);
   }
 }
@@ -188,7 +191,10 @@ TEST(QnSetenv, AValueOverTheSystemsLimitLeavesTheVariableAsItWas) {
                          std::to_string(size) + " characters, over the limit of " +
                          std::to_string(platform::variable_limit));
     }
-    EXPECT_EQ(traced_messages([&] { qn_setenv(test_variable_name, value.c_str()); }), expected);
+    bool changed = !c.taken;
+    EXPECT_EQ(traced_messages([&] { changed = qn_setenv(test_variable_name, value.c_str()); }),
+              expected);
+    EXPECT_EQ(changed, c.taken);
     std::optional<std::string> after = test_variable(test_variable_name);
     if (c.taken) {
       EXPECT_EQ(after, value);
@@ -198,24 +204,23 @@ TEST(QnSetenv, AValueOverTheSystemsLimitLeavesTheVariableAsItWas) {
   }
 }
 
-// The launch's two updates stand together: when one would pass the system's limit, the variable
-// ends as it was before either, whichever of them was refused.
-TEST(UpdateSearchPaths, AllOrNoneOfTheListsGoInFront) {
+// Each of the launch's two updates stands on its own: one that would pass the system's limit is
+// refused and traced, and the other still goes in front.
+TEST(UpdateSearchPaths, EachListGoesInFrontWhenItFits) {
   const char exe[] = "AA;";
   const char lib[] = "L;";
   const size_t room = platform::variable_limit - platform::measure_variable(test_variable_name, "");
   struct Case {
     const char* what;
     size_t current;  // length of the value before
-    bool in_front;
-    bool put_back;  // an update was taken before one was refused
+    bool exe_in_front;
+    bool lib_in_front;
   };
   const Case cases[] = {
-      {"both fit, the last one exactly", room - 5, true, false},
-      {"the library list is one too many", room - 4, false, true},
-      {"the executable list is one too many, the library list alone would fit", room - 2, false,
-       true},
-      {"neither fits", room, false, false},
+      {"both fit, the last one exactly", room - 5, true, true},
+      {"the library list is one too many", room - 4, true, false},
+      {"the executable list is one too many, the library list fits", room - 2, false, true},
+      {"neither fits", room - 1, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,19 +228,50 @@ TEST(UpdateSearchPaths, AllOrNoneOfTheListsGoInFront) {
     ScopedVariable variable(test_variable_name, current.c_str());
     std::vector<std::string> trace = traced_messages(
         [&] { update_search_paths(test_variable_name, exe, test_variable_name, lib); });
-    EXPECT_TRUE(test_variable(test_variable_name) ==
-                (c.in_front ? std::string(lib) + exe + current : current));
-    const std::string put_back = std::string("(update_search_paths) a change was refused, '") +
-                                 test_variable_name + "' goes back";
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), put_back), c.put_back ? 1 : 0);
+    const std::string expected =
+        (c.lib_in_front ? std::string(lib) : "") + (c.exe_in_front ? exe : "") + current;
+    EXPECT_TRUE(test_variable(test_variable_name) == expected);
+    for (const char* which : {"executable", "library"}) {
+      bool in_front = std::string(which) == "library" ? c.lib_in_front : c.exe_in_front;
+      const std::string refused = std::string("(update_search_paths) '") + test_variable_name +
+                                  "' goes on without the " + which + " directories in front";
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), refused), in_front ? 0 : 1) << which;
+    }
   }
 }
 
-// Both runtimes refuse an entry with an empty name ("=x"). The refusal is silent, and on the
-// host the leak checker sees to it that the refused entry was released.
+// A traced run names each directory of the lists that does not exist, once, in the order of the
+// final value; an untraced one examines none.
+TEST(UpdateSearchPaths, ATracedRunNamesEachMissingDirectoryOnce) {
+  const std::filesystem::path here = std::filesystem::absolute(test_scratch_name("dirs"));
+  std::filesystem::create_directories(here / "lib");
+  std::filesystem::create_directories(here / "bin");
+  const std::string lib = (here / "lib").string();
+  const std::string bin = (here / "bin").string();
+  const std::string gone = (here / "gone").string();
+  const std::string old_lib = (here / "old-lib").string();
+  const std::string exe_list = gone + ";" + bin + ";;" + old_lib + ";" + lib + ";";
+  const std::string lib_list = old_lib + ";" + lib + ";";
+  ScopedVariable variable(test_variable_name, "c");
+  std::vector<std::string> trace = traced_messages([&] {
+    update_search_paths(test_variable_name, exe_list.c_str(), test_variable_name, lib_list.c_str());
+  });
+  const std::string missing = "(update_search_paths) a directory put in front does not exist: ";
+  std::vector<std::string> named;
+  for (const std::string& line : trace) {
+    if (line.rfind(missing, 0) == 0) named.push_back(line.substr(missing.size()));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{old_lib, gone}));
+  std::filesystem::remove_all(here);
+}
+
+// Both runtimes refuse an entry with an empty name ("=x"). The refusal is silent but said to the
+// caller, and on the host the leak checker sees to it that the refused entry was released.
 TEST(QnSetenv, RefusedEntryIsDroppedSilently) {
-  EXPECT_EQ(traced_messages([] { qn_setenv("", "x"); }),
+  bool changed = true;
+  EXPECT_EQ(traced_messages([&] { changed = qn_setenv("", "x"); }),
             std::vector<std::string>{setenv_line("", "x")});
+  EXPECT_FALSE(changed);
 }
 
 }  // namespace

@@ -1,22 +1,30 @@
 #include "launcher/command_line_limit.h"
 
 #include "platform/runtime.h"
+#include "platform/wide_text.h"
 #include "support/diagnostics.h"
 
+// Wide text is counted as the units it stands for, which the ANSI code page's count of its bytes
+// need not be. Slot 0, the program's name, is always in the ANSI code page.
+static size_t command_line_argument_size(const char* argument, platform::TextForm form) {
+  if (form == platform::TextForm::wide) return platform::units_of_wide_text(argument, nullptr);
+  return platform::measure_text(argument);
+}
+
 // The spawn call joins the strings with single blanks; the terminator counts against the limit.
-static size_t command_line_size(const char* const* quoted) {
+static size_t command_line_size(const char* const* quoted, platform::TextForm form) {
   size_t size = 1;
   for (const char* const* at = quoted; *at != nullptr; ++at) {
     if (at != quoted) ++size;
-    size += platform::measure_text(*at);
+    size += command_line_argument_size(*at, at == quoted ? platform::TextForm::ansi : form);
   }
   return size;
 }
 
 // The quoting and slot 0's longer path can make the program's command line longer than the
 // wrapper's own, which fitted.
-bool command_line_fits(const char* const* quoted) {
-  size_t size = command_line_size(quoted);
+bool command_line_fits(const char* const* quoted, platform::TextForm form) {
+  size_t size = command_line_size(quoted, form);
   if (size <= platform::command_line_limit) return true;
   debug_trace(__FILE__, __LINE__,
               "(main) not launching: command line of %lu characters, over the limit of %lu\n",

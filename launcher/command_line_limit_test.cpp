@@ -47,11 +47,50 @@ TEST(CommandLineLimit, ALineOverTheLimitIsRefusedAndTraced) {
     quoted.push_back(nullptr);
     bool fits = false;
     std::vector<std::string> trace =
-        traced_messages([&] { fits = command_line_fits(quoted.data()); });
+        traced_messages([&] { fits = command_line_fits(quoted.data(), platform::TextForm::ansi); });
     EXPECT_EQ(fits, c.size <= limit);
     std::vector<std::string> expected;
     if (!fits) {
       expected.push_back("(main) not launching: command line of " + std::to_string(c.size) +
+                         " characters, over the limit of " + std::to_string(limit));
+    }
+    EXPECT_EQ(trace, expected);
+  }
+}
+
+// Wide text stands for UTF-16 units, which its bytes are not: a lone surrogate is three bytes and
+// one unit, and a character beyond the first plane four bytes and two units.
+TEST(CommandLineLimit, WideTextIsCountedInTheUnitsItStandsFor) {
+  const size_t limit = platform::command_line_limit;
+  const std::string lone_surrogate = "\xED\xA0\x80";
+  const std::string beyond_the_plane = "\xF0\x9F\x98\x80";
+  struct Case {
+    const char* what;
+    std::string piece;
+    size_t units_each;
+    size_t count;
+  };
+  // Slot 0 "p", its blank and the terminator take three units.
+  const size_t room = limit - 3;
+  const Case cases[] = {
+      {"lone surrogates, at the limit", lone_surrogate, 1, room},
+      {"lone surrogates, one over", lone_surrogate, 1, room + 1},
+      {"pairs, as many as fit", beyond_the_plane, 2, room / 2},
+      {"pairs, one more", beyond_the_plane, 2, room / 2 + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string argument;
+    for (size_t i = 0; i < c.count; ++i) argument += c.piece;
+    const size_t units = 3 + c.count * c.units_each;
+    const char* quoted[] = {"p", argument.c_str(), nullptr};
+    bool fits = false;
+    std::vector<std::string> trace =
+        traced_messages([&] { fits = command_line_fits(quoted, platform::TextForm::wide); });
+    EXPECT_EQ(fits, units <= limit);
+    std::vector<std::string> expected;
+    if (!fits) {
+      expected.push_back("(main) not launching: command line of " + std::to_string(units) +
                          " characters, over the limit of " + std::to_string(limit));
     }
     EXPECT_EQ(trace, expected);

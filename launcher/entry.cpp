@@ -3,6 +3,7 @@
 #include "launcher/build_config.h"
 #include "launcher/launch.h"
 #include "launcher/wrapper_options.h"
+#include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"
@@ -12,11 +13,15 @@ int run_wrapper(int argc, char** argv) {
   const char* started_as = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   program_name = copy_string(path_tail(started_as));
 
+  // What the system holds where the runtime's narrow reading lost part of it.
+  int count = 0;
+  platform::TextForm form = platform::TextForm::ansi;
+  char** arguments = platform::arguments_as_held(argc, argv, &count, &form);
   int forward_count = 0;
-  char** newargz = scan_wrapper_options(argc, argv, &forward_count);
+  char** newargz = scan_wrapper_options(count, arguments, &forward_count);
 
   debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
   debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
   debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
-  return run_target_program(started_as, newargz, forward_count);
+  return run_target_program(started_as, newargz, forward_count, form);
 }

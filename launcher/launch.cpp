@@ -1,6 +1,5 @@
 #include "launcher/launch.h"
 
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -69,7 +68,8 @@ static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int fo
   }
 }
 
-int run_target_program(const char* started_as, char** newargz, int forward_count) {
+int run_target_program(const char* started_as, char** newargz, int forward_count,
+                       platform::TextForm form) {
   char* found = locate_running_wrapper(find_executable(started_as));
   if (found == nullptr) fatal_error(__FILE__, __LINE__, "couldn't find %s", started_as);
   debug_trace(__FILE__, __LINE__, "(main) found exe (before symlink chase) at: %s\n", found);
@@ -94,13 +94,13 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   prepare_environment();
   trace_launch_vector(qn_argv_zero, newargz, forward_count);
   const char** quoted = quote_spawn_args(newargz);
-  if (!command_line_fits(quoted)) return 127;
-  intptr_t status = spawn_watched_and_wait(qn_argv_zero, quoted);
-  if (status == -1) {
+  if (!command_line_fits(quoted, form)) return program_not_started_status;
+  platform::ProgramRun run = spawn_watched_and_wait(qn_argv_zero, quoted, form);
+  if (!run.started) {
     debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
-                text_or_null(strerror(errno)));
-    return 127;
+                text_or_null(strerror(run.error)));
+    return program_not_started_status;
   }
-  trace_program_end(status);
-  return static_cast<int>(status);
+  trace_program_end(run.exit_code);
+  return static_cast<int>(run.exit_code);
 }

@@ -1,8 +1,16 @@
 // The wrapper's main job: start the real program from the .libs directory beside the wrapper.
 #pragma once
 
+#include "platform/runtime.h"
+
+// The wrapper's status when it cannot start the program (its command line too long, its file
+// missing), the status a shell gives for a command it cannot find.
+inline constexpr int program_not_started_status = 127;
+
 // Finds the wrapper's own file from started_as (argv[0]), derives the program in .libs beside it,
-// prepares the environment, starts the program with newargz (slot 0 is set here; forward_count
-// slots before the null) and waits. Yields the program's exit code, or 127 when it cannot be
-// started. Ends the run through fatal_error when the wrapper cannot find itself.
-int run_target_program(const char* started_as, char** newargz, int forward_count);
+// prepares the environment, starts the program with newargz (its strings after slot 0 in form;
+// slot 0 is set here; forward_count slots before the null) and waits. Yields the program's exit
+// code, or program_not_started_status. Ends the run through fatal_error when the wrapper cannot
+// find itself.
+int run_target_program(const char* started_as, char** newargz, int forward_count,
+                       platform::TextForm form);

@@ -3,8 +3,11 @@
 // owner-execute bit). Each run is a death-test child, since it changes the environment and ends
 // with the wrapper's status.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "launcher/entry.h"
+#include "launcher/launch.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "tests/support/command_lines.h"
@@ -311,6 +315,10 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
                 "(qn_setenv) setting 'PATH' to '" + exe_path + "'",
                 "(qn_update_lib_path) modifying 'PATH' by prepending '/qn/lib;'",
                 "(qn_setenv) setting 'PATH' to '/qn/lib;" + exe_path + "'",
+                // The test build's lists name directories that no tree holds.
+                "(update_search_paths) a directory put in front does not exist: /qn/lib",
+                "(update_search_paths) a directory put in front does not exist: /qn/exe/one",
+                "(update_search_paths) a directory put in front does not exist: /qn/exe/two",
                 "(main) qn_argv_zero: " + program,
                 "(main) newargz[0]: " + program,
                 "(main) newargz[1]: x",
@@ -318,6 +326,49 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
                 program_end_line(0),
             }));
   EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
+}
+
+// Arguments in wide text, as a Windows wrapper hands on those its narrow reading lost: the host
+// holds bytes, so the program receives them as they are.
+TEST(LaunchWideDeathTest, WideTextReachesTheProgramAsItIs) {
+  LaunchTree tree("tree/demo_roster.exe");
+  const std::string started_as = tree.below("tree/demo_roster.exe");
+  const Lines args = {"\xed\xa0\x80", "a \xed\xbf\xbf\"b", ""};
+  EXPECT_EXIT(
+      {
+        put_test_variable("PATH", tree.caller_path().c_str());
+        put_test_variable("BIN_SH", nullptr);
+        put_test_variable("DUALCASE", nullptr);
+        put_test_variable("REPORT_FILE", tree.report_file().c_str());
+        std::vector<char*> newargz{nullptr};
+        for (const std::string& arg : args) newargz.push_back(strdup(arg.c_str()));
+        newargz.push_back(nullptr);
+        exit(run_target_program(started_as.c_str(), newargz.data(),
+                                static_cast<int>(args.size()) + 1, platform::TextForm::wide));
+      },
+      testing::ExitedWithCode(0), "");
+  Lines argv{tree.below("tree/.libs/demo_roster.exe")};
+  argv.insert(argv.end(), args.begin(), args.end());
+  EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, argv));
+}
+
+// A dump whose reader has gone away says so. The host ends a writer to such a pipe with SIGPIPE
+// unless it ignores the signal, as the child here does.
+TEST(LaunchDumpDeathTest, ADumpIntoAClosedPipeSaysItsReaderWentAway) {
+  LaunchTree tree("tree/demo_roster.exe");
+  std::string trace_file = test_scratch_name("trace");
+  EXPECT_EXIT(run_traced_child(trace_file,
+                               [&] {
+                                 signal(SIGPIPE, SIG_IGN);
+                                 int ends[2];
+                                 if (pipe(ends) != 0 || dup2(ends[1], 1) < 0) exit(98);
+                                 close(ends[0]);
+                                 run_as_wrapper(tree, tree.below("tree/demo_roster.exe"),
+                                                {"--qn-dump-script"}, nullptr);
+                               }),
+              testing::ExitedWithCode(1), "");
+  EXPECT_EQ(messages_under("demo_roster.exe", take_child_trace(trace_file)),
+            Lines{"FATAL: cannot write the script: the reader of standard output went away."});
 }
 
 // The stand-in joins the strings with blanks and reads the line back as the program's start-up
@@ -346,7 +397,10 @@ TEST(SpawnContainedAndWait, TheProgramGetsWhatItsStartUpReadsFromTheJoinedLine) 
     for (const std::string& text : c.argv) argv.push_back(text.c_str());
     argv.push_back(nullptr);
     EXPECT_EQ(split_command_line(join_with_blanks(argv.data())), c.received);
-    EXPECT_EQ(platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data()), 0);
+    platform::ProgramRun run = platform::spawn_contained_and_wait(QN_REPORT_PROGRAM, argv.data(),
+                                                                  platform::TextForm::ansi);
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.exit_code, 0u);
     Lines expected{"argc " + std::to_string(c.received.size())};
     for (size_t i = 0; i < c.received.size(); ++i) {
       expected.push_back("argv " + std::to_string(i) + " " + c.received[i]);

@@ -5,9 +5,7 @@
 
 // A program that ends before its first instruction, when the loader cannot set it up, looks
 // like any other failure to the wrapper's caller; the status and its meaning tell them apart.
-void trace_program_end(intptr_t status) {
-  // Every exit code has 32 bits, which the spawn call hands back sign-extended or not.
-  uint32_t code = static_cast<uint32_t>(status);
+void trace_program_end(uint32_t code) {
   const char* meaning = platform::describe_exit_status(code);
   debug_trace(__FILE__, __LINE__, "(main) target ended with status %lu (0x%08lX)%s%s\n",
               static_cast<unsigned long>(code), static_cast<unsigned long>(code),

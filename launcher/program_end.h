@@ -3,6 +3,6 @@
 
 #include <stdint.h>
 
-// Traces the status that the spawn call gave for a program that ran and ended: in decimal and
-// hex, and with what it means when the system gives it a meaning of its own.
-void trace_program_end(intptr_t status);
+// Traces the whole exit code of a program that ran and ended: in decimal and hex, and with what
+// it means when the system gives it a meaning of its own.
+void trace_program_end(uint32_t status);

@@ -1,7 +1,5 @@
 #include "launcher/program_watch.h"
 
-#include <errno.h>
-
 #include "support/diagnostics.h"
 
 // The function names in the lines are those of the seam's steps that failed.
@@ -20,15 +18,16 @@ void trace_watch_fault(const platform::WatchFault& fault) {
 
 // The watch is readied before the program starts, so that its trace line is written before the
 // program runs, and stands in the file even when the wrapper is killed.
-intptr_t spawn_watched_and_wait(const char* path, const char* const* argv) {
+platform::ProgramRun spawn_watched_and_wait(const char* path, const char* const* argv,
+                                            platform::TextForm form) {
   platform::WatchFault fault = {};
   bool contained = platform::contain_next_program(&fault);
   if (!contained) trace_watch_fault(fault);
-  intptr_t status = platform::spawn_contained_and_wait(path, argv);
-  int start_error = errno;  // the caller's to read when the program did not start
+  platform::ProgramRun run = platform::spawn_contained_and_wait(path, argv, form);
   // The program has ended on its own: what it left running on purpose outlives the wrapper, as
   // it would without one.
-  if (contained && !platform::release_ended_program(&fault)) trace_watch_fault(fault);
-  errno = start_error;
-  return status;
+  if (run.started && contained && !platform::release_ended_program(&fault)) {
+    trace_watch_fault(fault);
+  }
+  return run;
 }

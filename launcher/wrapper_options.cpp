@@ -22,7 +22,11 @@ const char dump_script_option[] = "--qn-dump-script";
   platform::_setmode(1, platform::binary_mode);
   bool written = write_wrapper_script(stdout);
   if (fflush(stdout) != 0 || !written) {
-    fatal_error(__FILE__, __LINE__, "cannot write the script: %s", strerror(errno));
+    int error = errno;
+    const char* reason = platform::write_found_no_reader(error)
+                             ? "the reader of standard output went away"
+                             : strerror(error);
+    fatal_error(__FILE__, __LINE__, "cannot write the script: %s", reason);
   }
   exit(0);
 }

@@ -47,13 +47,35 @@ bool contain_next_program(WatchFault* fault);
 // with *fault.
 bool release_ended_program(WatchFault* fault);
 
-// Starts the program at path with argv (null-terminated) in the current environment and waits
-// for it: msvcrt's _spawnv with _P_WAIT. Yields the program's exit code, or -1 with errno set when
-// the program cannot be started (ENOMEM when memory is exhausted). The strings of argv are joined
-// with single blanks into the program's command line, unquoted, exactly as msvcrt does.
+// How the strings of an argument vector are written: in the ANSI code page, as the runtime's
+// narrow calls take them, or as wide text (platform/wide_text.h), which carries every UTF-16 unit.
+enum class TextForm { ansi, wide };
+
+// What became of a program that the spawn call was to start and wait for.
+struct ProgramRun {
+  bool started;        // false: it could not be started, for the errno value error
+  int error;           // why the start failed
+  uint32_t exit_code;  // the program's whole exit code, once it ran and ended
+};
+
+// Starts the program at path with argv (null-terminated; path and argv[0], the program's name, in
+// the ANSI code page, every later string in form) in the current environment, keeps it contained
+// and waits for it: msvcrt's _wspawnv. The strings of argv are joined with single blanks into the
+// program's command line, unquoted, exactly as msvcrt does.
+// The start and the wait are two calls, so that an exit code with every bit set, which msvcrt's
+// waiting spawn gives as its value for a failure, comes back whole.
 // Contained: while it waits, the caller outlasts an interrupt from the console (Ctrl-C,
 // Ctrl-Break), which the program handles as it would without the caller.
-intptr_t spawn_contained_and_wait(const char* path, const char* const* argv);
+ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm form);
+
+// The arguments that a process hands on, from the runtime's narrow reading of its command line,
+// argc strings of argv. Where that reading carried every UTF-16 unit of the command line the
+// system holds (always on the host, which holds bytes), argv itself, in the ANSI form. Otherwise
+// the runtime's own wide reading of that line (a lone surrogate, or a character beyond the code
+// page, has no ANSI form), as wide text in a fresh null-terminated vector from malloc; argv
+// again, as the best there is, when the runtime gives no wide reading or memory runs out for the
+// copy. count and form say what came back.
+char** arguments_as_held(int argc, char** argv, int* count, TextForm* form);
 
 // The length of text in the units in which the system limits a command line and a variable,
 // without a terminator: on Windows the UTF-16 code units that the ANSI code page makes of the
@@ -118,6 +140,11 @@ int read_file_mode(const char* path, unsigned short* mode);
 
 // Sets the permission mode of path; 0 on success, -1 with errno set otherwise.
 int _chmod(const char* path, int mode);
+
+// Whether the write that just failed, with the errno value error, found a pipe whose reader had
+// gone away: EPIPE on the host; on Windows the system's own error for a pipe that is closed or
+// being closed, which msvcrt reports as EINVAL.
+bool write_found_no_reader(int error);
 
 // Sets the translation mode of descriptor fd; the previous mode, or -1 on failure.
 int _setmode(int fd, int mode);

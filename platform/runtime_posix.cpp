@@ -164,14 +164,15 @@ static pid_t runtime_start(const char* path, char* const* argv, const sigset_t* 
   return -1;
 }
 
-// The program's exit code, or 128 plus the signal that ended it; -1 when it cannot be awaited.
-static intptr_t runtime_wait_for(pid_t child) {
+// The program's exit code, or 128 plus the signal that ended it; not started, for waitpid's error,
+// when it cannot be awaited.
+static ProgramRun runtime_wait_for(pid_t child) {
   int status;
   while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return {false, errno, 0};
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + WTERMSIG(status);
+  uint32_t code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {true, 0, code};
 }
 
 // Without a job (see the interrupts above) there is nothing to join and nothing to refuse.
@@ -179,22 +180,26 @@ bool contain_next_program(WatchFault*) { return true; }
 
 bool release_ended_program(WatchFault*) { return true; }
 
-intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
+// The host holds every string as bytes: wide text and the ANSI form are one.
+ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm) {
   char** received = runtime_vector_as_received(argv);
-  if (received == nullptr) {
-    errno = ENOMEM;
-    return -1;
-  }
+  if (received == nullptr) return {false, ENOMEM, 0};
   struct sigaction saved[runtime_interrupt_count];
   sigset_t reset;
   runtime_ignore_interrupts(saved, &reset);
   pid_t child = runtime_start(path, received, &reset);
-  runtime_release_vector(received);
-  intptr_t status = child < 0 ? -1 : runtime_wait_for(child);
   int error = errno;
+  runtime_release_vector(received);
+  ProgramRun run = child < 0 ? ProgramRun{false, error, 0} : runtime_wait_for(child);
   runtime_restore_interrupts(saved);
-  errno = error;
-  return status;
+  return run;
+}
+
+// The system holds the arguments as the bytes that argv has.
+char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
+  *count = argc;
+  *form = TextForm::ansi;
+  return argv;
 }
 
 // Linux takes each argument and each variable of a program it starts as one string of at most
@@ -260,6 +265,8 @@ int read_file_mode(const char* path, unsigned short* mode) {
 }
 
 int _chmod(const char* path, int mode) { return chmod(path, static_cast<mode_t>(mode)); }
+
+bool write_found_no_reader(int error) { return error == EPIPE; }
 
 int _setmode(int, int) { return binary_mode; }
 

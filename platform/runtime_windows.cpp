@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/runtime.h"
+#include "platform/wide_text.h"
 // Only the kernel and console calls are needed; the lean header halves the time a wrapper takes
 // to compile.
 #define WIN32_LEAN_AND_MEAN
@@ -25,6 +26,11 @@ static BOOL WINAPI runtime_outlast_console_break(DWORD event) {
   return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
+// What GetCurrentProcess gives, a constant that names the calling process in every call that
+// takes a process handle (the driver kit's NtCurrentProcess); naming it spares every wrapper an
+// import.
+static HANDLE const runtime_this_process = reinterpret_cast<HANDLE>(-1);
+
 // The job that every program the process starts runs in, once joined, and the system's error
 // code when it could not be.
 static HANDLE runtime_job = nullptr;
@@ -38,7 +44,7 @@ static bool runtime_join_new_job() {
   if (tried) return runtime_job != nullptr;
   tried = true;
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  if (job != nullptr && AssignProcessToJobObject(job, GetCurrentProcess())) {
+  if (job != nullptr && AssignProcessToJobObject(job, runtime_this_process)) {
     runtime_job = job;
     return true;
   }
@@ -75,14 +81,111 @@ bool release_ended_program(WatchFault* fault) {
   return false;
 }
 
-intptr_t spawn_contained_and_wait(const char* path, const char* const* argv) {
+// text in the ANSI code page as UTF-16, in a fresh block from malloc; null when memory runs out
+// or the text has no such form. No byte gives more than one unit.
+static wchar_t* runtime_units_of_ansi(const char* text) {
+  int size = static_cast<int>(strlen(text)) + 1;
+  wchar_t* units = static_cast<wchar_t*>(malloc(static_cast<size_t>(size) * sizeof(wchar_t)));
+  if (units != nullptr && MultiByteToWideChar(CP_ACP, 0, text, -1, units, size) > 0) return units;
+  free(units);
+  return nullptr;
+}
+
+// Windows' wide characters are UTF-16 units, which wide text reads and writes as char16_t; the
+// blocks are handed between this code and msvcrt's wide calls, and neither reads them as the
+// other's type.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+// Wide text as the system's wide characters, in a fresh block from malloc; null when memory runs
+// out. No byte gives more than one unit.
+static wchar_t* runtime_units_of_wide_text(const char* text) {
+  wchar_t* units = static_cast<wchar_t*>(malloc((strlen(text) + 1) * sizeof(wchar_t)));
+  if (units != nullptr) units_of_wide_text(text, reinterpret_cast<char16_t*>(units));
+  return units;
+}
+
+// Started through the wide call whatever the form: for text in the ANSI code page msvcrt's
+// narrow call makes the same units with the same conversion, so the program receives the same.
+ProgramRun spawn_contained_and_wait(const char* path, const char* const* argv, TextForm form) {
+  size_t count = 0;
+  while (argv[count] != nullptr) ++count;
+  wchar_t** units = static_cast<wchar_t**>(calloc(count + 1, sizeof(wchar_t*)));
+  wchar_t* units_of_path = runtime_units_of_ansi(path);
+  bool converted = units != nullptr && units_of_path != nullptr;
+  for (size_t i = 0; converted && i < count; ++i) {
+    bool ansi = i == 0 || form == TextForm::ansi;
+    units[i] = ansi ? runtime_units_of_ansi(argv[i]) : runtime_units_of_wide_text(argv[i]);
+    converted = units[i] != nullptr;
+  }
   static bool outlasting = false;
   if (!outlasting) {
     outlasting = true;
     // Fails only when memory is exhausted; the run then goes on as it would without it.
     SetConsoleCtrlHandler(runtime_outlast_console_break, TRUE);
   }
-  return ::_spawnv(_P_WAIT, path, argv);
+  // Started and then awaited: the waiting spawn gives -1 for a start that failed and for a
+  // program that ended with 0xFFFFFFFF alike, and sets the error number even when the start
+  // happened.
+  errno = ENOMEM;
+  intptr_t process = converted ? ::_wspawnv(_P_NOWAIT, units_of_path, units) : -1;
+  int code = 0;
+  bool ended = process != -1 && ::_cwait(&code, process, _WAIT_CHILD) != -1;
+  int error = errno;
+  free(units_of_path);
+  for (size_t i = 0; units != nullptr && i < count; ++i) free(units[i]);
+  free(units);
+  if (!ended) return {false, error, 0};
+  return {true, 0, static_cast<uint32_t>(code)};
+}
+
+// msvcrt's own wide reading of the command line, which a program with a wide entry point gets;
+// the last argument is its start-up settings, of which only the first, the allocation mode, is
+// read. The mode given is the one a program starts with. Some builds of msvcrt return nothing, so
+// the vector alone says whether the reading was made.
+extern "C" void __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment,
+                               int expand_wildcards, int* allocation_mode);
+
+// Whether ansi, an argument of the narrow reading, gives back the units of the wide reading's.
+static bool runtime_ansi_form_is_whole(const char* ansi, const wchar_t* wide) {
+  wchar_t* units = runtime_units_of_ansi(ansi);
+  if (units == nullptr) return false;
+  size_t i = 0;
+  while (units[i] == wide[i] && units[i] != 0) ++i;
+  bool whole = units[i] == wide[i];
+  free(units);
+  return whole;
+}
+
+// The wide reading's count strings as wide text; null when memory runs out.
+static char** runtime_wide_arguments(wchar_t** wide, int count) {
+  char** arguments = static_cast<char**>(calloc(static_cast<size_t>(count) + 1, sizeof(char*)));
+  for (int i = 0; arguments != nullptr && i < count; ++i) {
+    size_t length = 0;
+    while (wide[i][length] != 0) ++length;
+    arguments[i] = wide_text_of_units(reinterpret_cast<const char16_t*>(wide[i]), length);
+    if (arguments[i] == nullptr) return nullptr;
+  }
+  return arguments;
+}
+
+char** arguments_as_held(int argc, char** argv, int* count, TextForm* form) {
+  int wide_count = 0;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  int allocation_mode = 0;
+  // No wildcard expansion, as the narrow reading the wrapper started with has none.
+  __wgetmainargs(&wide_count, &wide, &environment, 0, &allocation_mode);
+  // The two readings split the same line by the same rules; where an ANSI form changed a blank,
+  // a tab or a quote, their counts differ.
+  bool whole = true;
+  if (wide != nullptr) {
+    whole = wide_count == argc;
+    for (int i = 0; whole && i < argc; ++i) whole = runtime_ansi_form_is_whole(argv[i], wide[i]);
+  }
+  char** held = whole ? nullptr : runtime_wide_arguments(wide, wide_count);
+  *count = held == nullptr ? argc : wide_count;
+  *form = held == nullptr ? TextForm::ansi : TextForm::wide;
+  return held == nullptr ? argv : held;
 }
 
 // Under a UTF-8 code page a character of two or three bytes is one UTF-16 unit and one of four
@@ -101,9 +204,11 @@ const size_t variable_limit = 32767;
 
 size_t measure_variable(const char*, const char* value) { return measure_text(value) + 1; }
 
-// A path of the module file can take 32,767 UTF-16 units, up to three bytes each in the code
-// page's form.
-static constexpr DWORD runtime_module_name_most = 3 * 32767 + 1;
+// The most bytes a path takes in the code page's form, terminator included: where long paths are
+// allowed, 32,767 UTF-16 units, up to three bytes each under UTF-8. The module file and the
+// current directory are such paths.
+static constexpr int runtime_path_most = 3 * 32767 + 1;
+static constexpr DWORD runtime_module_name_most = runtime_path_most;
 
 char* query_running_file() {
   for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
@@ -158,7 +263,7 @@ const char* describe_exit_status(uint32_t status) {
 
 char* _getcwd(char* buffer, int size) { return ::_getcwd(buffer, size); }
 
-const int current_directory_most = 3 * 32767 + 1;
+const int current_directory_most = runtime_path_most;
 
 // The system's count is of the code page's bytes; a directory that does not fit gives the size it
 // needs. Wine gives no directory of more than 259 UTF-16 units this way and says the name is too
@@ -184,6 +289,13 @@ int read_file_mode(const char* path, unsigned short* mode) {
 }
 
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
+
+// Nothing between the failed write and this call makes a call of the system that fails. msvcrt
+// reports a broken pipe as EPIPE and a closing one as EINVAL; the system's error tells both.
+bool write_found_no_reader(int) {
+  DWORD error = GetLastError();
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+}
 
 int _setmode(int fd, int mode) { return ::_setmode(fd, mode); }
 

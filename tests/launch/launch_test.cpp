@@ -11,6 +11,9 @@
 //   installed/demo_roster.exe          another program of the wrapper's name
 //   no_dll/demo_roster.exe             a wrapper for the demo's program, in no_dll/.libs, whose
 //                                      DLL is in none of the wrapper's directories
+//   moved/demo_roster.exe              a wrapper whose lists name moved-away/.libs, which is not
+//                                      there, and whose program is not there either
+// and under QN_DEMO_DIR the demo's build tree, whose program needs the DLL in corvane/.libs.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/start_program.h"
+#include "tests/support/start_retry_windows.h"
 #include "tests/support/test_files.h"
 #include "tests/support/wrapper_runs.h"
 
@@ -31,12 +35,6 @@ const std::string scratch = launch_dir + "\\scratch";
 const std::string wrapper = tree + "\\demo_roster.exe";
 const std::string program = tree + "\\.libs\\demo_roster.exe";
 const std::string installed = launch_dir + "\\installed";
-
-// _spawnv gives -1 for a start that failed. In a 32-bit wrapper a program's exit code with all
-// bits set is that same -1, so the wrapper takes it for a failed start and ends with 127; a
-// 64-bit result holds every 32-bit code apart from -1, and that code passes through.
-constexpr bool spawn_result_is_32_bits = sizeof(intptr_t) == 4;
-constexpr uint32_t all_bits_set_becomes = spawn_result_is_32_bits ? 127 : 0xFFFFFFFFu;
 
 // The directories every test wrapper puts in front of PATH, as the program sees them: the
 // library list (tree's .libs), then the executable list (the same, /usr/local/lib and
@@ -309,26 +307,30 @@ TEST(ProgramEnvironment, LibraryDirectoriesStandBeforeTheCallersPath) {
   }
 }
 
-// An update that would take PATH over the system's limit is refused and traced, and PATH goes
-// back to the caller's value: the program sees either all the build tree's directories in front
-// or none of them.
-TEST(ProgramEnvironment, APathOverTheSystemsLimitStaysTheCallers) {
+// Each update that would take PATH over the system's limit is refused and traced; the other still
+// puts its list in front.
+TEST(ProgramEnvironment, EachPathUpdateThatFitsGoesInFront) {
   const std::string libs = tree + "\\.libs;";
   const std::string exe_list = libs + "Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;";
-  // A caller's PATH of one entry that brings the final value, terminator included, to size.
-  auto caller_for = [&](size_t size) {
-    return "Z:\\" + std::string(size - libs.size() - exe_list.size() - 4, 'p');
+  // A caller's PATH of one entry that brings the value of the lists given, with its terminator,
+  // to size.
+  auto caller_for = [&](size_t size, size_t lists) {
+    return "Z:\\" + std::string(size - lists - 4, 'p');
   };
+  const size_t both = libs.size() + exe_list.size();
   struct Case {
     const char* what;
     std::string path;
-    bool in_front;
+    bool exe_in_front;
+    bool lib_in_front;
   };
   const Case cases[] = {
-      {"the new value at the limit", caller_for(system_limit), true},
-      // The first update would fit, the second not.
-      {"the new value one over", caller_for(system_limit + 1), false},
-      {"a caller's PATH of 32,700 characters", "Z:\\" + std::string(32700 - 3, 'p'), false},
+      {"both at the limit", caller_for(system_limit, both), true, true},
+      {"the library list one over", caller_for(system_limit + 1, both), true, false},
+      {"the executable list one over, the library list fits",
+       caller_for(system_limit + 1, exe_list.size()), false, true},
+      {"neither fits", caller_for(system_limit + 1, libs.size()), false, false},
+      {"a caller's PATH of 32,760 characters", "Z:\\" + std::string(32760 - 3, 'p'), false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -337,13 +339,54 @@ TEST(ProgramEnvironment, APathOverTheSystemsLimitStaysTheCallers) {
     request.path = c.path;
     Outcome outcome = run(request);
     EXPECT_EQ(outcome.exit_code, 0u);
-    const std::string expected = c.in_front ? libs + exe_list + c.path : c.path;
+    const std::string expected =
+        (c.lib_in_front ? libs : "") + (c.exe_in_front ? exe_list : "") + c.path;
     EXPECT_TRUE(outcome.report.env["PATH"] == expected) << "the program got another PATH";
-    size_t refused = 0;
-    for (const std::string& line : messages(outcome.err, "demo_roster.exe")) {
-      if (line.rfind("(qn_setenv) 'PATH' not changed: ", 0) == 0) ++refused;
+    std::vector<std::string> trace = messages(outcome.err, "demo_roster.exe");
+    for (const char* which : {"executable", "library"}) {
+      bool in_front = std::string(which) == "library" ? c.lib_in_front : c.exe_in_front;
+      const std::string refused = std::string("(update_search_paths) 'PATH' goes on without the ") +
+                                  which + " directories in front";
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), refused), in_front ? 0 : 1) << which;
     }
-    EXPECT_EQ(refused > 0, !c.in_front) << refused << " refused changes";
+  }
+}
+
+// The demo's program needs its DLL, which lies in the directory that both lists hold. Where the
+// caller's PATH leaves room for one list but not both, the one that fits is enough to run it;
+// undoing both ended it with 0xC0000135.
+TEST(ProgramEnvironment, TheDemoRunsWhereOnlyOneListFits) {
+  const std::string demo = wine_path(QN_DEMO_DIR);
+  const std::string demo_wrapper = demo + "\\roster\\demo_roster.exe";
+  const std::string libs = demo + "\\corvane\\.libs;";
+  const std::string exe_list = libs + "Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;";
+  // The caller's PATH lengths, terminator aside, where the library list alone is refused, and then
+  // where the executable list alone is.
+  const size_t room = system_limit - 1;
+  struct Window {
+    const char* refused;
+    size_t first;
+    size_t last;
+  };
+  const Window windows[] = {
+      {"library", room - exe_list.size() - libs.size() + 1, room - exe_list.size()},
+      {"executable", room - exe_list.size() + 1, room - libs.size()},
+  };
+  for (const Window& window : windows) {
+    for (size_t length = window.first; length <= window.last;
+         length = length == window.last ? length + 1 : std::min(length + 9, window.last)) {
+      SCOPED_TRACE(std::string("the ") + window.refused + " list refused, a caller's PATH of " +
+                   std::to_string(length) + " characters");
+      StartRequest request = start(demo_wrapper, demo_wrapper, {"--qn-debug", "Ada"});
+      request.path_setting = PathSetting::set;
+      request.path = "Z:\\" + std::string(length - 3, 'p');
+      Outcome outcome = run(request);
+      EXPECT_EQ(outcome.exit_code, 1u) << "the demo counts its one name";
+      std::vector<std::string> trace = messages(outcome.err, "demo_roster.exe");
+      const std::string refused = std::string("(update_search_paths) 'PATH' goes on without the ") +
+                                  window.refused + " directories in front";
+      EXPECT_EQ(std::count(trace.begin(), trace.end(), refused), 1);
+    }
   }
 }
 
@@ -360,7 +403,8 @@ TEST(ExitStatus, TheProgramsCodePassesThroughWhole) {
       {"65535", 65535},
       {"0x12345678", 0x12345678},
       {"0x80000000", 0x80000000u},
-      {"-1", all_bits_set_becomes},
+      // exit(-1), common in C: the value a waiting spawn gives for a failed start.
+      {"-1", 0xFFFFFFFFu},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("the program ends with ") + c.program_ends_with);
@@ -373,16 +417,18 @@ TEST(ExitStatus, TheProgramsCodePassesThroughWhole) {
   }
 }
 
-TEST(ExitStatus, AllBitsSetIsTracedAsAFailedLaunch) {
+TEST(ExitStatus, AllBitsSetIsTracedAsTheProgramsStatus) {
   StartRequest request = start(wrapper, wrapper, {"--qn-debug"});
   request.set_env = {{"REPORT_EXIT", "-1"}};
   Outcome outcome = run(request);
   EXPECT_TRUE(outcome.report.written);
-  EXPECT_EQ(outcome.exit_code, all_bits_set_becomes);
+  EXPECT_EQ(outcome.exit_code, 0xFFFFFFFFu);
   std::vector<std::string> trace = messages(outcome.err, "demo_roster.exe");
   ASSERT_FALSE(trace.empty());
-  const std::string failed = "(main) failed to launch target \"" + slashes(program) + "\": ";
-  EXPECT_EQ(trace.back().rfind(failed, 0) == 0, spawn_result_is_32_bits) << trace.back();
+  EXPECT_EQ(trace.back(), "(main) target ended with status 4294967295 (0xFFFFFFFF)");
+  for (const std::string& line : trace) {
+    EXPECT_NE(line.rfind("(main) failed to launch target", 0), 0u) << line;
+  }
 }
 
 TEST(ExitStatus, NoLibsDirectoryGives127) {
@@ -497,6 +543,56 @@ TEST(Trace, EveryLineReachesTheFileWhenItIsWritten) {
   EXPECT_TRUE(std::find(first, last, "unprefixed: the program's own line") != last);
   EXPECT_EQ(std::vector<std::string>(last, lines.end()),
             std::vector<std::string>{"(main) target ended with status 0 (0x00000000)"});
+}
+
+// A traced run names each directory it puts in front of PATH that does not exist, once: the
+// library directory stands in both lists.
+TEST(Trace, NamesEachMissingDirectoryPutInFront) {
+  const std::string moved = launch_dir + "\\moved\\demo_roster.exe";
+  Outcome outcome = run(start(moved, moved, {"--qn-debug"}));
+  EXPECT_EQ(outcome.exit_code, 127u);
+  const std::string missing = "(update_search_paths) a directory put in front does not exist: ";
+  std::vector<std::string> named;
+  for (const std::string& line : messages(outcome.err, "demo_roster.exe")) {
+    if (line.rfind(missing, 0) == 0) named.push_back(line.substr(missing.size()));
+  }
+  EXPECT_EQ(named, std::vector<std::string>{launch_dir + "\\moved-away\\.libs"});
+}
+
+// A dump whose reader has gone away says so, and fails.
+TEST(StandardStreams, ADumpIntoAClosedPipeSaysItsReaderWentAway) {
+  CreateDirectoryA(scratch.c_str(), nullptr);
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_TRUE(CreatePipe(&reader, &writer, &inherit, 0));
+  CloseHandle(reader);
+  const std::string err_file = scratch + "\\dump-err.txt";
+  HANDLE err = CreateFileA(err_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(err, INVALID_HANDLE_VALUE);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writer;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process = {};
+  std::string error;
+  bool started = create_process_retrying(wrapper, command_line_for(wrapper, {"--qn-dump-script"}),
+                                         true, 0, nullptr, nullptr, &startup, &process, &error);
+  CloseHandle(writer);
+  CloseHandle(err);
+  ASSERT_TRUE(started) << error;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(code, 1u);
+  EXPECT_EQ(messages(read_file(err_file), "demo_roster.exe"),
+            std::vector<std::string>{
+                "FATAL: cannot write the script: the reader of standard output went away."});
 }
 
 TEST(StandardStreams, PassThroughToTheProgram) {

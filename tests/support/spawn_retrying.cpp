@@ -9,10 +9,11 @@ intptr_t spawn_contained_and_wait_retrying(const char* path, const char* const* 
   intptr_t status = -1;
   int error = 0;
   start_with_retries(path, [&] {
-    errno = 0;
-    status = platform::spawn_contained_and_wait(path, argv);
-    error = errno;
-    if (status != -1 || (program_ran && program_ran())) return std::string();
+    platform::ProgramRun run =
+        platform::spawn_contained_and_wait(path, argv, platform::TextForm::ansi);
+    status = run.started ? static_cast<intptr_t>(run.exit_code) : -1;
+    error = run.error;
+    if (run.started || (program_ran && program_ran())) return std::string();
     return std::string(strerror(error));
   });
   errno = error;
