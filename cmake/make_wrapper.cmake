@@ -26,12 +26,19 @@ function(qn_make_wrapper)
     list(APPEND options --deplib ${deplib})
   endforeach()
   get_filename_component(out_dir ${arg_OUTPUT} DIRECTORY)
-  # The build's wrappers depend on nothing of the caller's environment.
+  # The build's wrappers depend on nothing of the caller's environment: their Windows forms come
+  # from the drives of the prefix the tests run them in, and on the host from none ("Z:" for "/").
+  if(QN_WINEPREFIX)
+    set(prefix ${QN_WINEPREFIX})
+  else()
+    set(prefix ${CMAKE_BINARY_DIR}/no-wineprefix)
+  endif()
   add_custom_command(
     OUTPUT ${arg_OUTPUT}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND ${CMAKE_COMMAND} -E env --unset=CXX --unset=CXXFLAGS --unset=LDFLAGS
-            --unset=SOURCE_DATE_EPOCH ${QN_MAKE_WRAPPER} ${options}
+            --unset=SOURCE_DATE_EPOCH --unset=MSYSTEM WINEPREFIX=${prefix}
+            ${QN_MAKE_WRAPPER} ${options}
     DEPENDS ${QN_MAKE_WRAPPER} ${PROJECT_SOURCE_DIR}/platform/wrapper.manifest
     COMMENT "Making the wrapper ${arg_OUTPUT}"
     VERBATIM)

@@ -22,28 +22,27 @@ std::string bits_of(const std::string& arch) { return arch == "x86_64" ? "a 64-b
 
 }  // namespace
 
-std::vector<std::string> build_warnings(const WrapperSettings& s, const std::string& wrapper_path,
-                                        const std::string& program_path) {
+std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForms& wrapper,
+                                        const PathForms& program) {
   std::vector<std::string> warnings;
-  if (!exists_as(s.lib_dir, tool_host::FileKind::directory)) {
-    warnings.push_back("the library directory " + s.lib_dir + " (--lib-dir) does not exist");
+  if (!exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
+    warnings.push_back("the library directory " + native_form(s.lib_dir) +
+                       " (--lib-dir) does not exist");
   }
-  if (!exists_as(program_path, tool_host::FileKind::regular)) {
-    warnings.push_back("the program " + program_path +
+  if (!exists_as(native_form(program), tool_host::FileKind::regular)) {
+    warnings.push_back("the program " + native_form(program) +
                        " does not exist; the wrapper starts it "
                        "once it does");
   }
-  std::string wrapper_form = windows_form(wrapper_path, s.drive);
-  if (utf16_length(wrapper_form) > windows_path_limit) {
-    warnings.push_back(long_path_warning("wrapper", wrapper_form));
+  if (utf16_length(wrapper.windows) > windows_path_limit) {
+    warnings.push_back(long_path_warning("wrapper", wrapper.windows));
   }
-  std::string program_form = windows_form(program_path, s.drive);
-  if (utf16_length(program_form) > windows_path_limit) {
-    warnings.push_back(long_path_warning("program", program_form));
+  if (utf16_length(program.windows) > windows_path_limit) {
+    warnings.push_back(long_path_warning("program", program.windows));
   }
   // The wrapper puts both lists in front of PATH, which then holds them and a terminator at least.
-  size_t lists = utf16_length(windows_search_list({s.lib_dir}, s.drive)) +
-                 utf16_length(windows_search_list(s.exe_dirs, s.drive));
+  size_t lists = utf16_length(windows_search_list({s.lib_dir})) +
+                 utf16_length(windows_search_list(s.exe_dirs));
   if (lists >= windows_variable_limit) {
     warnings.push_back("the search lists are " + std::to_string(lists) +
                        " characters long in their Windows form, and PATH holds at most " +

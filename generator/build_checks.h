@@ -16,10 +16,11 @@ inline constexpr size_t windows_variable_limit = 32767;
 
 // One line for each thing that looks wrong: the library directory or the program missing, the
 // Windows form of the wrapper's or the program's path longer than windows_path_limit, or search
-// lists that do not fit in PATH even when it is empty. Both paths are absolute POSIX paths.
-std::vector<std::string> build_warnings(const WrapperSettings& settings,
-                                        const std::string& wrapper_path,
-                                        const std::string& program_path);
+// lists that do not fit in PATH even when it is empty. The wrapper's and the program's paths in
+// both forms, the POSIX one absolute; a Windows form empty when the mapping gives none, which is
+// then not measured.
+std::vector<std::string> build_warnings(const WrapperSettings& settings, const PathForms& wrapper,
+                                        const PathForms& program);
 
 // A line when the file at program_path is no Windows program of the architecture arch (as
 // --arch names it): another architecture, or no Windows program at all; empty otherwise, and

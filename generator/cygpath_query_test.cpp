@@ -2,26 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "generator/test_script.h"
 
 namespace {
 
 // A stand-in for an installation's cygpath: it answers with the arguments it was given, so that
 // the test sees them, and fails as a real one may for the paths that ask it to.
 std::string stand_in_cygpath() {
-  std::string path = testing::TempDir() + "/stand_in_cygpath";
-  std::ofstream(path) << "#!/bin/sh\n"
-                         "case \"$3\" in\n"
-                         "  *fails*) echo \"cygpath: cannot convert\" >&2; exit 3 ;;\n"
-                         "  *silent*) exit 0 ;;\n"
-                         "  *two-lines*) printf 'C:\\\\a\\nC:\\\\b\\n' ;;\n"
-                         "  *crlf*) printf '%s %s %s\\r\\n' \"$1\" \"$2\" \"$3\" ;;\n"
-                         "  *) printf '%s %s %s\\n' \"$1\" \"$2\" \"$3\" ;;\n"
-                         "esac\n";
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  return path;
+  return test_script("stand_in_cygpath",
+                     "#!/bin/sh\n"
+                     "case \"$3\" in\n"
+                     "  *fails*) echo \"cygpath: cannot convert\" >&2; exit 3 ;;\n"
+                     "  *silent*) exit 0 ;;\n"
+                     "  *two-lines*) printf 'C:\\\\a\\nC:\\\\b\\n' ;;\n"
+                     "  *crlf*) printf '%s %s %s\\r\\n' \"$1\" \"$2\" \"$3\" ;;\n"
+                     "  *) printf '%s %s %s\\n' \"$1\" \"$2\" \"$3\" ;;\n"
+                     "esac\n");
 }
 
 TEST(AskCygpath, TakesItsOneLineAnswerInEitherDirection) {

@@ -2,15 +2,16 @@
 
 #include <map>
 
+#include "generator/making.h"
 #include "generator/program_subsystem.h"
 #include "generator/windows_names.h"
 
 namespace {
 
 const char* const value_options[] = {
-    "--program-name", "--target-program",  "--lib-dir", "--exe-dir", "--deplib",
-    "--drive",        "--quarnel-version", "--sed",     "--arch",    "--cxx",
-    "--subsystem",    "--output",
+    "--program-name", "--target-program", "--lib-dir",         "--exe-dir", "--deplib",
+    "--drive",        "--path-map",       "--quarnel-version", "--sed",     "--arch",
+    "--cxx",          "--subsystem",      "--output",
 };
 
 bool takes_value(const std::string& name) {
@@ -27,28 +28,39 @@ Action flag_action(const std::string& name) {
   return Action::make;
 }
 
+// What the command line gives that becomes settings only once the source of path forms is known.
+struct Given {
+  bool target = false;
+  std::string lib_dir;
+  std::vector<std::string> exe_dirs;
+  std::vector<std::string> path_maps;
+  std::string drive;
+};
+
 // Sets what the option name says to value; an empty string, or what is wrong.
 std::string take_value(const std::string& name, const std::string& value, Request* request,
-                       bool* target_given) {
+                       Given* given) {
   WrapperSettings& s = request->settings;
   if (name == "--program-name") {
     s.program_name = value;
   } else if (name == "--target-program") {
     s.target_program = value;
-    *target_given = true;
+    given->target = true;
   } else if (name == "--lib-dir") {
-    if (!s.lib_dir.empty()) {
-      return "--lib-dir is given twice ('" + s.lib_dir + "', then '" + value +
+    if (!given->lib_dir.empty()) {
+      return "--lib-dir is given twice ('" + given->lib_dir + "', then '" + value +
              "'): the library search list is one directory; give further directories of the "
              "executable search list with --exe-dir, which may be given as often as needed";
     }
-    s.lib_dir = value;
+    given->lib_dir = value;
   } else if (name == "--exe-dir") {
-    s.exe_dirs.push_back(value);
+    given->exe_dirs.push_back(value);
   } else if (name == "--deplib") {
     s.deplibs.push_back(value);
   } else if (name == "--drive") {
-    s.drive = value;
+    given->drive = value;
+  } else if (name == "--path-map") {
+    given->path_maps.push_back(value);
   } else if (name == "--quarnel-version") {
     s.quarnel_version = value;
   } else if (name == "--sed") {
@@ -68,9 +80,45 @@ std::string take_value(const std::string& name, const std::string& value, Reques
   return "";
 }
 
+// Both forms of the directory given for option; an empty string, or what is wrong, naming both.
+std::string take_forms(const FormSource& source, const std::string& option,
+                       const std::string& given, PathForms* forms) {
+  // Checked before the mapping reads it, and again in each form after.
+  if (std::string problem = utf8_option_problem(option, given); !problem.empty()) return problem;
+  std::string problem;
+  return forms_of(source, given, forms, &problem) ? "" : option + " " + problem;
+}
+
+// Each directory of the command line, and a wrapper given in Windows form, in both forms.
+std::string take_directories(const Given& given, const HostFacts& host, Request* request) {
+  WrapperSettings& s = request->settings;
+  std::string problem;
+  if (!host_form_source(given.path_maps, given.drive, host, &request->path_forms, &problem)) {
+    return problem;
+  }
+  const FormSource& source = request->path_forms;
+  if (problem = take_forms(source, "--lib-dir", given.lib_dir, &s.lib_dir); !problem.empty()) {
+    return problem;
+  }
+  for (const std::string& dir : given.exe_dirs) {
+    if (problem = take_forms(source, "--exe-dir", dir, &s.exe_dirs.emplace_back());
+        !problem.empty()) {
+      return problem;
+    }
+  }
+  if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
+  // Written where its form for this host's files says; a relative path is that already.
+  if (is_foreign_absolute(request->output)) {
+    PathForms output;
+    problem = take_forms(source, "--output", request->output, &output);
+    request->output = native_form(output);
+  }
+  return problem;
+}
+
 // The options that give one value, which a second would silently override.
 bool takes_one_value(const std::string& name) {
-  return name != "--exe-dir" && name != "--deplib" && name != "--lib-dir";
+  return name != "--exe-dir" && name != "--deplib" && name != "--lib-dir" && name != "--path-map";
 }
 
 const char usage_line[] =
@@ -78,10 +126,11 @@ const char usage_line[] =
 
 }  // namespace
 
-std::string parse_command_line(const std::vector<std::string>& args, Request* request) {
+std::string parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
+                               Request* request) {
   if (args.empty()) return usage_line;
-  bool target_given = false;
-  std::map<std::string, std::string> given;
+  Given given;
+  std::map<std::string, std::string> values_given;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     size_t equals = arg.find('=');
@@ -105,24 +154,27 @@ std::string parse_command_line(const std::vector<std::string>& args, Request* re
     } else {
       return name + " needs a value";
     }
-    if (takes_one_value(name) && given.contains(name)) {
-      return name + " is given twice ('" + given[name] + "', then '" + value + "'): give it once";
+    if (takes_one_value(name) && values_given.contains(name)) {
+      return name + " is given twice ('" + values_given[name] + "', then '" + value +
+             "'): give it once";
     }
-    given[name] = value;
-    if (std::string problem = take_value(name, value, request, &target_given); !problem.empty()) {
+    values_given[name] = value;
+    if (std::string problem = take_value(name, value, request, &given); !problem.empty()) {
       return problem;
     }
   }
   WrapperSettings& s = request->settings;
   if (s.program_name.empty()) return "--program-name is required";
-  if (s.lib_dir.empty()) return "--lib-dir is required";
+  if (given.lib_dir.empty()) return "--lib-dir is required";
   if (request->output.empty()) return "--output is required";
-  if (!target_given) s.target_program = s.program_name + ".exe";
-  if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
+  if (!given.target) s.target_program = s.program_name + ".exe";
   if (std::string problem = utf8_option_problem("--output", request->output); !problem.empty()) {
     return problem;
   }
-  std::string output_name = request->output.substr(request->output.rfind('/') + 1);
+  if (std::string problem = take_directories(given, host, request); !problem.empty()) {
+    return problem;
+  }
+  std::string output_name = file_name_of(request->output);
   if (std::string problem = windows_name_problem("--output's file name", output_name);
       !problem.empty()) {
     return problem;
@@ -141,12 +193,14 @@ std::string usage_text(const std::string& carried) {
          "\n"
          "  --program-name NAME      the program's name without .exe, e.g. demo_roster\n"
          "  --target-program FILE    the program's file inside .libs (default NAME.exe)\n"
-         "  --lib-dir DIR            the build tree's library output directory, an absolute POSIX\n"
-         "                           path: the library search list, one directory\n"
+         "  --lib-dir DIR            the build tree's library output directory, an absolute path:\n"
+         "                           the library search list, one directory\n"
          "  --exe-dir DIR            a directory of the executable search list; repeatable, in\n"
          "                           order (default: the library directory alone)\n"
          "  --deplib PATH            an uninstalled library the program depends on; repeatable\n"
-         "  --drive X:               the Windows drive where / lies (default Z:, as under Wine)\n"
+         "  --path-map POSIX=WINDOWS the directory POSIX is WINDOWS on Windows, and so is all\n"
+         "                           beneath it; repeatable, the longest prefix wins\n"
+         "  --drive X:               the Windows drive where / lies: --path-map /=X:\\\n"
          "  --quarnel-version V      the quarnel version that the wrapper's banner and script\n"
          "                           name (default 2.4.2)\n"
          "  --sed PATH               the stream editor the carried script calls\n"
@@ -165,6 +219,13 @@ std::string usage_text(const std::string& carried) {
          "  --version                make-wrapper's own version\n"
          "\n"
          "Every option takes its value as --option VALUE or --option=VALUE.\n"
+         "\n"
+         "Every directory, and FILE, may be given in POSIX form (/b/.libs) or Windows form\n"
+         "(C:\\b\\.libs, c:/b/.libs, \\\\server\\share\\b\\.libs); the other form comes from the\n"
+         "first of: --path-map and --drive when given; inside MSYS2 or Cygwin (MSYSTEM set, or\n"
+         "the system's name Cygwin's or MSYS2's, and a cygpath on PATH), that cygpath; else the\n"
+         "drives of the Wine prefix in WINEPREFIX (default ~/.wine), or Z: for / without one.\n"
+         "A directory that none of them reaches is a usage error.\n"
          "\n"
          "The code that every wrapper shares was compiled once, for each architecture, when\n"
          "make-wrapper was built; each run compiles only the wrapper's own settings and script\n"

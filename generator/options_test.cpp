@@ -9,6 +9,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// A host with neither MSYS2, Cygwin nor a Wine prefix: "Z:" for "/".
+const HostFacts no_wine_prefix = {};
+
 const Args required = {"--program-name", "demo",     "--lib-dir",
                        "/b/.libs",       "--output", "/b/demo.exe"};
 
@@ -54,15 +57,67 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Request request;
-    EXPECT_EQ(parse_command_line(c.args, &request), "");
+    EXPECT_EQ(parse_command_line(c.args, no_wine_prefix, &request), "");
     EXPECT_EQ(request.action, Action::make);
     EXPECT_EQ(request.settings.program_name, "demo");
-    EXPECT_EQ(request.settings.lib_dir, "/b/.libs");
+    EXPECT_EQ(request.settings.lib_dir.posix, "/b/.libs");
+    EXPECT_EQ(request.settings.lib_dir.windows, "Z:\\b\\.libs");
     EXPECT_EQ(request.output, "/b/demo.exe");
     EXPECT_EQ(request.settings.target_program, c.target_program);
-    EXPECT_EQ(request.settings.exe_dirs, c.exe_dirs);
+    std::vector<std::string> exe_dirs;
+    for (const PathForms& dir : request.settings.exe_dirs) exe_dirs.push_back(dir.posix);
+    EXPECT_EQ(exe_dirs, c.exe_dirs);
     EXPECT_EQ(request.arch, c.arch);
     EXPECT_EQ(request.subsystem, c.subsystem);
+  }
+}
+
+// Each directory, and the output, in the form given and the other that the mapping chosen gives.
+TEST(CommandLine, TakesEachPathInEitherFormAndGivesItBoth) {
+  struct Case {
+    const char* what;
+    Args args;
+    PathForms lib_dir;
+    std::vector<PathForms> exe_dirs;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Wine's default drive",
+       {"--program-name=x", "--lib-dir=/b/.libs", "--exe-dir=/usr/bin", "--output=/b/x.exe"},
+       {"/b/.libs", "Z:\\b\\.libs"},
+       {{"/usr/bin", "Z:\\usr\\bin"}},
+       "/b/x.exe"},
+      {"--drive for /, and a Windows form in lower case with / kept as given, normalised",
+       {"--program-name=x", "--drive=d:", "--lib-dir=/b/.libs", "--exe-dir=d:/w/bin",
+        "--output=D:\\b\\x.exe"},
+       {"/b/.libs", "D:\\b\\.libs"},
+       {{"/w/bin", "D:\\w\\bin"}},
+       "/b/x.exe"},
+      {"the longest pair of --path-map and --drive",
+       {"--program-name=x", "--drive=Y:", "--path-map=/src/b=E:\\b", "--path-map=/src=D:\\",
+        "--lib-dir=/src/b/.libs", "--exe-dir=/src/c", "--exe-dir=/opt", "--output=/src/b/x.exe"},
+       {"/src/b/.libs", "E:\\b\\.libs"},
+       {{"/src/c", "D:\\c"}, {"/opt", "Y:\\opt"}},
+       "/src/b/x.exe"},
+      {"a UNC share",
+       {"--program-name=x", "--path-map=/net/b=\\\\server\\share\\b",
+        "--lib-dir=\\\\server\\share\\b\\.libs", "--output=/net/b/x.exe"},
+       {"/net/b/.libs", "\\\\server\\share\\b\\.libs"},
+       {{"/net/b/.libs", "\\\\server\\share\\b\\.libs"}},
+       "/net/b/x.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request request;
+    ASSERT_EQ(parse_command_line(c.args, no_wine_prefix, &request), "");
+    EXPECT_EQ(request.settings.lib_dir.posix, c.lib_dir.posix);
+    EXPECT_EQ(request.settings.lib_dir.windows, c.lib_dir.windows);
+    ASSERT_EQ(request.settings.exe_dirs.size(), c.exe_dirs.size());
+    for (size_t i = 0; i < c.exe_dirs.size(); ++i) {
+      EXPECT_EQ(request.settings.exe_dirs[i].posix, c.exe_dirs[i].posix) << i;
+      EXPECT_EQ(request.settings.exe_dirs[i].windows, c.exe_dirs[i].windows) << i;
+    }
+    EXPECT_EQ(request.output, c.output);
   }
 }
 
@@ -78,7 +133,7 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
   };
   for (const Case& c : cases) {
     Request request;
-    EXPECT_EQ(parse_command_line(c.args, &request), "") << c.args[0];
+    EXPECT_EQ(parse_command_line(c.args, no_wine_prefix, &request), "") << c.args[0];
     EXPECT_EQ(request.action, c.action) << c.args[0];
   }
 }
@@ -107,7 +162,23 @@ TEST(CommandLine, NamesWhatIsWrong) {
        "give 'demo'"},
       {"a relative library directory",
        {"--program-name", "x", "--lib-dir=b", "--output", "x"},
-       "--lib-dir must be an absolute POSIX path: 'b'"},
+       "--lib-dir must be an absolute path, in POSIX or Windows form: 'b'"},
+      {"a drive-relative library directory",
+       {"--program-name", "x", "--lib-dir=C:b", "--output", "x"},
+       "--lib-dir must be an absolute path, in POSIX or Windows form: 'C:b'"},
+      {"a bad drive", with_required({"--drive", "ZZ"}),
+       "--drive must be a drive letter and ':': 'ZZ'"},
+      {"a bad path map", with_required({"--path-map", "/b=b"}),
+       "--path-map must be an absolute POSIX path, '=' and an absolute Windows path: '/b=b'"},
+      {"a directory no pair reaches", with_required({"--path-map", "/src=D:\\src"}),
+       "--lib-dir has no Windows form: no path mapping gives a Windows form to '/b/.libs' (by the "
+       "mapping of --path-map and --drive; --path-map POSIX=WINDOWS gives one)"},
+      {"a Windows directory no pair reaches",
+       {"--program-name", "x", "--path-map", "/src=D:\\src", "--lib-dir", "D:\\src\\.libs",
+        "--exe-dir", "E:\\x", "--output", "x"},
+       "--exe-dir has no POSIX form: no path mapping gives a POSIX form to 'E:\\x'"},
+      {"a Windows directory in invalid UTF-8", with_required({"--exe-dir", "C:\\\xff"}),
+       "--exe-dir is not valid UTF-8: a byte that never stands in UTF-8"},
       {"an output in invalid UTF-8",
        {"--program-name", "x", "--lib-dir", "/b", "--output", "/b/\xc3"},
        "--output is not valid UTF-8: a sequence cut short: 0xC3 at byte 4"},
@@ -116,7 +187,9 @@ TEST(CommandLine, NamesWhatIsWrong) {
   };
   for (const Case& c : cases) {
     Request request;
-    EXPECT_NE(parse_command_line(c.args, &request).find(c.mentions), std::string::npos) << c.what;
+    EXPECT_NE(parse_command_line(c.args, no_wine_prefix, &request).find(c.mentions),
+              std::string::npos)
+        << c.what;
   }
 }
 

@@ -15,23 +15,9 @@ std::string with_separator(std::string path, char separator) {
   return path;
 }
 
-bool is_absolute_posix(const std::string& path) { return !path.empty() && path[0] == '/'; }
-
 bool is_unc(const std::string& path) {
   return path.size() > 2 && is_separator(path[0]) && is_separator(path[1]) &&
          !is_separator(path[2]);
-}
-
-bool is_absolute_windows(const std::string& path) {
-  return (path.size() >= 3 && is_letter(path[0]) && path[1] == ':' && is_separator(path[2])) ||
-         is_unc(path);
-}
-
-// A Windows path with "\" for every separator and its drive letter in upper case.
-std::string windows_normal(const std::string& path) {
-  std::string normal = with_separator(path, '\\');
-  if (normal.size() >= 2 && normal[1] == ':') normal[0] = upper(normal[0]);
-  return normal;
 }
 
 // A prefix without its trailing separators, so that "/" is "", "C:\" is "C:" and a prefix
@@ -109,6 +95,19 @@ bool split_path_map(const std::string& value, PathPair* pair) {
 }
 
 }  // namespace
+
+bool is_absolute_posix(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool is_absolute_windows(const std::string& path) {
+  return (path.size() >= 3 && is_letter(path[0]) && path[1] == ':' && is_separator(path[2])) ||
+         is_unc(path);
+}
+
+std::string windows_normal(const std::string& path) {
+  std::string normal = with_separator(path, '\\');
+  if (normal.size() >= 2 && normal[1] == ':') normal[0] = upper(normal[0]);
+  return normal;
+}
 
 PathMapping wine_mapping(const std::string& dosdevices, const std::vector<DriveLink>& links) {
   PathMapping mapping;

@@ -24,6 +24,16 @@ struct PathMapping {
   bool unc_as_double_slash = false;  // //server/share/x is \\server\share\x
 };
 
+// Whether path is an absolute POSIX path: it begins with "/".
+bool is_absolute_posix(const std::string& path);
+
+// Whether path is an absolute Windows path: a drive letter of either case, ":" and a separator,
+// or a UNC path; either separator.
+bool is_absolute_windows(const std::string& path);
+
+// A Windows path with "\" for every separator and its drive letter in upper case.
+std::string windows_normal(const std::string& path);
+
 // A drive link of a Wine prefix's dosdevices directory: its name ("c:") and where it points, as
 // the link says ("../drive_c", "/").
 struct DriveLink {

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ScriptTemplate, FillsEachValueQuotedForWhereItStands) {
   WrapperSettings s = demo_settings();
-  s.exe_dirs = {"/with \"quote\" $x `y` \\z"};
+  s.exe_dirs = {on_z("/with \"quote\" $x `y` \\z")};
   s.deplibs = {"a'b", "c"};
   std::string problem;
   std::string script = fill_script_template(
@@ -28,7 +28,7 @@ TEST(ScriptTemplate, FillsEachValueQuotedForWhereItStands) {
 // The template is printable ASCII; the build tree's paths bring their own characters, as UTF-8.
 TEST(ScriptTemplate, KeepsTheUtf8OfTheBuildTreesPaths) {
   WrapperSettings s = demo_settings();
-  s.lib_dir = "/\xd0\xae \xe6\x97\xa5 \xf0\x9f\x98\x80";
+  s.lib_dir = on_z("/\xd0\xae \xe6\x97\xa5 \xf0\x9f\x98\x80");
   s.deplibs = {"../\xd0\xb1/lib.la"};
   std::string problem;
   std::string script = fill_script_template(

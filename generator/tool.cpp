@@ -61,6 +61,35 @@ WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::stri
   return job;
 }
 
+// Both forms of the made wrapper's directory. The wrapper finds its own file when it runs, so a
+// directory that the mapping does not reach stops nothing: it is said, and the other form than
+// this host's own left empty.
+PathForms output_directory_forms(const FormSource& source, const std::string& dir) {
+  PathForms forms;
+  std::string problem;
+  if (!forms_of(source, dir, &forms, &problem)) {
+    report_warning("the wrapper's directory " + problem + ": " +
+                   (tool_host::native_paths_are_windows ? "its script" : "Windows") +
+                   " may not reach it there");
+    forms = tool_host::native_paths_are_windows ? PathForms{"", dir} : PathForms{dir, ""};
+  }
+  return forms;
+}
+
+// The forms of the path below dir that rest ("a/b", "/" between components) names.
+PathForms below(const PathForms& dir, const std::string& rest) {
+  PathForms path = dir;
+  if (!path.posix.empty()) {
+    if (!path.posix.ends_with('/')) path.posix += '/';
+    path.posix += rest;
+  }
+  if (!path.windows.empty()) {
+    if (!path.windows.ends_with('\\')) path.windows += '\\';
+    for (char c : rest) path.windows += c == '/' ? '\\' : c;
+  }
+  return path;
+}
+
 Outcome make(const Request& request, std::span<const ArchSpec> archs) {
   const WrapperSettings& s = request.settings;
   const ArchSpec* arch = find_arch(request.arch, archs);
@@ -88,20 +117,22 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
   if (std::string problem = output_problem(request.output); !problem.empty()) {
     return failure(problem);
   }
-  std::string dir = absolute_directory(directory_of(request.output));
-  std::string wrapper_path = dir + "/" + file_name_of(request.output);
-  std::string program_path = dir + "/.libs/" + s.target_program;
-  for (const std::string& warning : build_warnings(s, wrapper_path, program_path)) {
+  PathForms dir =
+      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  PathForms wrapper = below(dir, file_name_of(request.output));
+  PathForms program = below(dir, ".libs/" + s.target_program);
+  for (const std::string& warning : build_warnings(s, wrapper, program)) {
     report_warning(warning);
   }
   if (std::string(arch->runtime) == "windows") {
-    if (std::string warning = program_arch_warning(program_path, arch->name); !warning.empty()) {
+    if (std::string warning = program_arch_warning(native_form(program), arch->name);
+        !warning.empty()) {
       report_warning(warning);
     }
   }
   // The program's own kind, when it is there to read; a console program's wrapper otherwise.
   std::string subsystem = request.subsystem;
-  if (subsystem.empty()) subsystem = program_subsystem(program_path);
+  if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
   return outcome_of(make_wrapper_files(job_for(request, *arch, script, objects, subsystem)));
 }
 
@@ -121,7 +152,8 @@ int run_request(const Request& request, std::span<const ArchSpec> archs) {
 
 int run_make_wrapper(const std::vector<std::string>& args, std::span<const ArchSpec> archs) {
   Request request;
-  if (std::string problem = parse_command_line(args, &request); !problem.empty()) {
+  if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
+      !problem.empty()) {
     return report(usage_error(problem));
   }
   return run_request(request, archs);

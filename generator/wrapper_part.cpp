@@ -83,8 +83,8 @@ std::string piece_lengths_initializer(const std::vector<unsigned char>& lengths)
 }  // namespace
 
 std::string wrapper_part_definitions(const WrapperSettings& s, const std::string& script) {
-  std::string exe_list = windows_search_list(s.exe_dirs, s.drive);
-  std::string lib_list = windows_search_list({s.lib_dir}, s.drive);
+  std::string exe_list = windows_search_list(s.exe_dirs);
+  std::string lib_list = windows_search_list({s.lib_dir});
   std::string banner = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
   std::vector<unsigned char> lengths = script_piece_lengths(script);
   return "const char wrapper_source_file[] = " +

@@ -16,10 +16,11 @@ bool is_plain_name(const std::string& text) {
   return true;
 }
 
-// A directory of a search list: absolute, without control characters, and free of the list
-// separators of either form and of backslashes, each of which would split it in two in one of
-// the forms: a backslash is a separator in the Windows form, where the script's form has none.
-std::string directory_problem(const std::string& option, const std::string& dir) {
+// A directory of a search list in its POSIX form: absolute, without control characters, and free
+// of the list separators of either form and of backslashes, each of which would split it in two
+// in one of the forms: a backslash is a separator in the Windows form, where the script's form
+// has none.
+std::string posix_directory_problem(const std::string& option, const std::string& dir) {
   if (dir.empty() || dir[0] != '/')
     return option + " must be an absolute POSIX path: '" + dir + "'";
   if (has_control(dir)) return option + " holds a control character";
@@ -33,6 +34,22 @@ std::string directory_problem(const std::string& option, const std::string& dir)
            dir + "'";
   }
   return "";
+}
+
+// The same directory in the Windows form that the mapping gave it, which the wrapper's list
+// joins with ";".
+std::string windows_directory_problem(const std::string& option, const std::string& dir) {
+  if (has_control(dir)) return option + "'s Windows form holds a control character";
+  if (dir.find(';') != std::string::npos) {
+    return option + "'s Windows form must not hold ';', which separates search-list entries: '" +
+           dir + "'";
+  }
+  return "";
+}
+
+std::string directory_problem(const std::string& option, const PathForms& dir) {
+  std::string problem = posix_directory_problem(option, dir.posix);
+  return problem.empty() ? windows_directory_problem(option, dir.windows) : problem;
 }
 
 bool ends_with_exe(const std::string& name) {
@@ -58,9 +75,14 @@ std::vector<std::pair<std::string, std::string>> named_settings(const WrapperSet
   std::vector<std::pair<std::string, std::string>> named = {
       {"--program-name", s.program_name},
       {"--target-program", s.target_program},
-      {"--lib-dir", s.lib_dir},
   };
-  for (const std::string& dir : s.exe_dirs) named.emplace_back("--exe-dir", dir);
+  for (const auto& [option, dirs] :
+       {std::pair{"--lib-dir", std::vector{s.lib_dir}}, std::pair{"--exe-dir", s.exe_dirs}}) {
+    for (const PathForms& dir : dirs) {
+      named.emplace_back(option, dir.posix);
+      named.emplace_back(std::string(option) + "'s Windows form", dir.windows);
+    }
+  }
   for (const std::string& deplib : s.deplibs) named.emplace_back("--deplib", deplib);
   named.emplace_back("--quarnel-version", s.quarnel_version);
   return named;
@@ -103,7 +125,7 @@ std::string settings_problem(const WrapperSettings& s) {
   if (std::string problem = directory_problem("--lib-dir", s.lib_dir); !problem.empty()) {
     return problem;
   }
-  for (const std::string& dir : s.exe_dirs) {
+  for (const PathForms& dir : s.exe_dirs) {
     if (std::string problem = directory_problem("--exe-dir", dir); !problem.empty()) return problem;
   }
   for (const std::string& deplib : s.deplibs) {
@@ -111,10 +133,6 @@ std::string settings_problem(const WrapperSettings& s) {
       return "--deplib must be a non-empty path without control characters";
     }
   }
-  bool drive_ok =
-      s.drive.size() == 2 && s.drive[1] == ':' &&
-      ((s.drive[0] >= 'A' && s.drive[0] <= 'Z') || (s.drive[0] >= 'a' && s.drive[0] <= 'z'));
-  if (!drive_ok) return "--drive must be a letter followed by ':': '" + s.drive + "'";
   if (!is_plain_name(s.quarnel_version)) {
     return "--quarnel-version must be letters, digits and . _ + -: '" + s.quarnel_version + "'";
   }

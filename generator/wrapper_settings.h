@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "generator/path_forms.h"
+
 struct WrapperSettings {
   std::string program_name;               // demo_roster
   std::string target_program;             // demo_roster.exe
-  std::string lib_dir;                    // absolute POSIX path of the library output directory
-  std::vector<std::string> exe_dirs;      // executable search list, in order
+  PathForms lib_dir;                      // the library output directory
+  std::vector<PathForms> exe_dirs;        // executable search list, in order
   std::vector<std::string> deplibs;       // uninstalled libraries the program depends on
-  std::string drive = "Z:";               // where the POSIX root lies on Windows
   std::string quarnel_version = "2.4.2";  // the build tool's version, as banner and script name it
   std::string sed = "/usr/bin/sed";       // stream editor the script calls
 };

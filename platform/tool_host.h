@@ -12,6 +12,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tool_host {
@@ -118,11 +119,13 @@ int run_program(const std::vector<std::string>& command, std::span<const char* c
 // with *problem set when it could not be started or did not end normally.
 int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem);
 
-// The POSIX form of an absolute Windows path, and the Windows form of an absolute POSIX path, as
-// the system that runs this process maps them itself: Wine's own mapping, to a Windows program
-// under Wine. False when the system has no such mapping (Linux, Windows itself) or it reaches no
-// such path.
-bool system_posix_form(const std::string& windows, std::string* posix);
-bool system_windows_form(const std::string& posix, std::string* windows);
+// Whether the file system takes paths in Windows form, as on Windows, rather than POSIX form.
+extern const bool native_paths_are_windows;
+
+// To a Windows program under Wine: the directory of the prefix's drive links (a POSIX path,
+// ".../dosdevices") into *dosdevices, and each drive's name ("d:") and where its link points
+// ("/b", "../drive_c"), as Wine's own mount manager reads them, into *drives. False where there
+// is no Wine underneath (Linux, Windows itself).
+bool wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 }  // namespace tool_host

@@ -290,8 +290,8 @@ int output_of(const std::vector<std::string>& command, std::string* out, std::st
   return status;
 }
 
-bool system_posix_form(const std::string&, std::string*) { return false; }
+const bool native_paths_are_windows = false;
 
-bool system_windows_form(const std::string&, std::string*) { return false; }
+bool wine_drives(std::string*, std::vector<std::pair<std::string, std::string>>*) { return false; }
 
 }  // namespace tool_host

@@ -82,7 +82,7 @@ while IFS='|' read -r problem expected mentions args; do
   grep -q -F -- "$mentions" "$work/stderr" || fail "[$problem] message: $(cat "$work/stderr")"
   [ "$(snapshot "$out")" = "$before" ] || fail "[$problem] changed the output directory"
 done <<CASES
-relative library directory|2|--lib-dir must be an absolute POSIX path: 'rel/.libs'|--program-name x --lib-dir rel/.libs --output $out/x.exe
+relative library directory|2|--lib-dir must be an absolute path, in POSIX or Windows form: 'rel/.libs'|--program-name x --lib-dir rel/.libs --output $out/x.exe
 empty name|2|--program-name is required|--program-name '' --lib-dir /b/.libs --output $out/x.exe
 name with a slash|2|--program-name|--program-name a/b --lib-dir /b/.libs --output $out/x.exe
 name with a backslash|2|--program-name|--program-name 'a\\b' --lib-dir /b/.libs --output $out/x.exe
