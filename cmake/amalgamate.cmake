@@ -65,7 +65,7 @@ string(REPLACE "|" "\n// " title "${TITLE}")
 # One string: a semicolon in a list of strings would split it.
 set(preamble "// ${title}\n\n// Every message names this file, as ./.libs/qn-NAME.cpp beside the \
 wrapper: the code says\n// wrapper_source_file where its sources say the compiler's name of the \
-file.\nextern const char wrapper_source_file[];\n")
+file.\nextern const char* wrapper_source_file;\n")
 file(WRITE "${OUTPUT}.tmp" "${preamble}${joined}")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
 if(DEPFILE)

@@ -26,7 +26,7 @@ cat >"$work/expected" <<'JOINED'
 
 // Every message names this file, as ./.libs/qn-NAME.cpp beside the wrapper: the code says
 // wrapper_source_file where its sources say the compiler's name of the file.
-extern const char wrapper_source_file[];
+extern const char* wrapper_source_file;
 // ---- a/one.cpp
 // ---- a/y.h
 // ---- a/x.h

@@ -1,11 +1,12 @@
 # qn_make_wrapper(TARGET target OUTPUT path PROGRAM_NAME name LIB_DIR dir
-#                 [TARGET_PROGRAM file] [EXE_DIRS dirs...] [DEPLIBS paths...] [ARCH arch])
+#                 [TARGET_PROGRAM file] [EXE_DIRS dirs...] [DEPLIBS paths...] [ARCH arch] [COMPILE])
 # Makes a wrapper at build time, as users make theirs, with the build's make-wrapper-for-tests
 # (the tool itself, which also takes the test stand-in), and names the build step `target`. ARCH
 # defaults to the Windows build's own architecture, and to the test stand-in for this machine in
-# a host build.
+# a host build. A Windows wrapper is stamped from its template, unless COMPILE asks for the
+# compiled route; the stand-in's is always compiled.
 function(qn_make_wrapper)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUTPUT;PROGRAM_NAME;LIB_DIR;TARGET_PROGRAM;ARCH"
+  cmake_parse_arguments(PARSE_ARGV 0 arg "COMPILE" "TARGET;OUTPUT;PROGRAM_NAME;LIB_DIR;TARGET_PROGRAM;ARCH"
                         "EXE_DIRS;DEPLIBS")
   if(NOT arg_ARCH)
     if(WIN32)
@@ -18,6 +19,9 @@ function(qn_make_wrapper)
               --output ${arg_OUTPUT})
   if(arg_TARGET_PROGRAM)
     list(APPEND options --target-program ${arg_TARGET_PROGRAM})
+  endif()
+  if(arg_COMPILE)
+    list(APPEND options --compile)
   endif()
   foreach(dir IN LISTS arg_EXE_DIRS)
     list(APPEND options --exe-dir ${dir})

@@ -121,15 +121,16 @@ function(qn_add_fuzz_test name)
   qn_test_kind(fuzz ${name})
 endfunction()
 
-# qn_wrapper_tree(TARGET DIR NAME PROGRAM)
+# qn_wrapper_tree(TARGET DIR NAME PROGRAM [COMPILE])
 # A build directory for the end-to-end tests: the wrapper NAME.exe beside .libs, which holds the
 # program (a target's file) as NAME.exe. Library directory first, then /usr/local/lib and
 # /usr/local/bin, as every wrapper of a build tree has them. The program is in place before the
-# wrapper is made, so that make-wrapper reads its kind from it; TARGET_program copies it.
+# wrapper is made, so that make-wrapper reads its kind from it; TARGET_program copies it. COMPILE
+# makes the wrapper by the compiled route rather than stamped (qn_make_wrapper).
 function(qn_wrapper_tree target dir name program)
   qn_make_wrapper(TARGET ${target} OUTPUT ${dir}/${name}.exe PROGRAM_NAME ${name}
                   LIB_DIR ${dir}/.libs EXE_DIRS ${dir}/.libs /usr/local/lib /usr/local/bin
-                  DEPLIBS ../corvane/libcorvane.la)
+                  DEPLIBS ../corvane/libcorvane.la ${ARGN})
   add_custom_command(
     OUTPUT ${dir}/.libs/${name}.exe
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/.libs

@@ -53,6 +53,8 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   command.head.push_back("-fexec-charset=UTF-8");
   command.tail = inputs.objects;
   append(&command.tail, flags.link);
+  // Nothing in the wrapper refers to its settings by name: it finds them by their section.
+  command.tail.push_back("-Wl,--require-defined=qn_settings");
   if (windows) append(&command.tail, flags.windows_link);
   // A GUI program's wrapper is one too: started, it opens no console that the program would not.
   // It keeps the console program's start-up, with which the runtime reports its own errors on

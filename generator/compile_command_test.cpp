@@ -15,6 +15,8 @@ const ArchSpec stand_in = {"posix-test-stand-in", "g++", "posix", ""};
 
 // Short flags, so that each case shows where each group lands.
 const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};
+// The settings, which nothing refers to by name, kept in every compiled wrapper.
+const char keep[] = "-Wl,--require-defined=qn_settings";
 
 // Last of the compile's flags, whatever CXXFLAGS say.
 const char utf8[] = "-fexec-charset=UTF-8";
@@ -32,48 +34,49 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
        {i686, "", "console", {"w.o", "m.o"}},
        {},
        {"i686-g++", "-Os", "-DWIN", utf8},
-       {"w.o", "m.o", "-s", "-static", "-undated"}},
+       {"w.o", "m.o", "-s", keep, "-static", "-undated"}},
       {"CXX, split at blanks, in place of the common code's compiler",
        {i686, "", "console", {"w.o"}},
        {"ccache  i686-cc\t-m32", "", "", ""},
        {"ccache", "i686-cc", "-m32", "-Os", "-DWIN", utf8},
-       {"w.o", "-s", "-static", "-undated"}},
+       {"w.o", "-s", keep, "-static", "-undated"}},
       {"--cxx, split at blanks as CXX is",
        {i686, "ccache my-g++", "console", {"w.o"}},
        {},
        {"ccache", "my-g++", "-Os", "-DWIN", utf8},
-       {"w.o", "-s", "-static", "-undated"}},
+       {"w.o", "-s", keep, "-static", "-undated"}},
       {"--cxx over CXX",
        {i686, "my-g++", "console", {"w.o"}},
        {"other-g++", "", "", ""},
        {"my-g++", "-Os", "-DWIN", utf8},
-       {"w.o", "-s", "-static", "-undated"}},
+       {"w.o", "-s", keep, "-static", "-undated"}},
       {"CXXFLAGS after the wrapper's flags, LDFLAGS after everything",
        {i686, "", "console", {"w.o"}},
        {"", "-O0 -g", "-Wl,-Map,x", ""},
        {"i686-g++", "-Os", "-DWIN", "-O0", "-g", utf8},
-       {"w.o", "-s", "-static", "-undated", "-Wl,-Map,x"}},
+       {"w.o", "-s", keep, "-static", "-undated", "-Wl,-Map,x"}},
       {"SOURCE_DATE_EPOCH: the linker writes that time",
        {i686, "", "console", {"w.o"}},
        {"", "", "", "1700000000"},
        {"i686-g++", "-Os", "-DWIN", utf8},
-       {"w.o", "-s", "-static"}},
+       {"w.o", "-s", keep, "-static"}},
       {"a GUI wrapper on i686: the entry point's C name has the prefix",
        {i686, "", "windows", {"w.o"}},
        {},
        {"i686-g++", "-Os", "-DWIN", utf8},
-       {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,_mainCRTStartup",
+       {"w.o", "-s", keep, "-static", "-Wl,--subsystem,windows", "-Wl,--entry,_mainCRTStartup",
         "-undated"}},
       {"a GUI wrapper on x86_64",
        {x86_64, "", "windows", {"w.o"}},
        {"", "", "-L/x", "7"},
        {"x86_64-g++", "-Os", "-DWIN", utf8},
-       {"w.o", "-s", "-static", "-Wl,--subsystem,windows", "-Wl,--entry,mainCRTStartup", "-L/x"}},
+       {"w.o", "-s", keep, "-static", "-Wl,--subsystem,windows", "-Wl,--entry,mainCRTStartup",
+        "-L/x"}},
       {"the stand-in: no Windows flags, whatever the subsystem",
        {stand_in, "", "windows", {"w.o"}},
        {},
        {"g++", "-Os", utf8},
-       {"w.o", "-s"}},
+       {"w.o", "-s", keep}},
   };
   for (const Case& c : cases) {
     CompileCommand command = compile_command(c.inputs, flags, c.environment);

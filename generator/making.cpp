@@ -40,6 +40,7 @@ char cleanup_dirs[max_cleanup_paths][4096];
 
 void remember(char (*paths)[4096], const std::string& path) {
   for (int i = 0; i < max_cleanup_paths; ++i) {
+    if (path == paths[i]) return;
     if (paths[i][0] != '\0') continue;
     snprintf(paths[i], sizeof paths[i], "%s", path.c_str());
     return;
@@ -65,9 +66,10 @@ void clean_up() {
   }
 }
 
-bool write_new_file(const std::string& path, const std::string& text) {
+// Executable when asked, as the linker leaves a compiled wrapper; otherwise as for any new file.
+bool write_new_file(const std::string& path, const std::string& text, bool executable = false) {
   remember(cleanup_files, path);
-  return tool_host::write_new_file(path, text);
+  return tool_host::write_new_file(path, text, executable);
 }
 
 // Variables that would change what the compiler reads or writes behind its command line; the
@@ -221,6 +223,33 @@ std::string not_to_be_replaced(const std::string& what, const std::string& path)
          "its source: remove it, or make the wrapper elsewhere";
 }
 
+// Compiles the job's part into partial_output, from a directory of its own: the directory's
+// name goes into no wrapper. An empty string, or what failed.
+std::string compile_wrapper(const WrapperJob& job, const std::string& partial_output) {
+  std::string temporary_parent;
+  std::string work = tool_host::make_temporary_directory("make-wrapper", &temporary_parent);
+  if (work.empty()) {
+    return "cannot make a directory in " + temporary_parent + ": " + system_error();
+  }
+  remember(cleanup_dirs, work);
+  std::string part = work + "/" + file_name_of(job.source);
+  if (!write_new_file(part, job.part_text)) {
+    return "cannot write the wrapper's source " + job.source + ": " + system_error();
+  }
+  std::vector<std::string> command = job.compile_head;
+  command.push_back(part);
+  command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
+  command.insert(command.end(), {"-o", partial_output});
+  std::string start_problem;
+  int status = tool_host::run_program(command, compiler_variables_dropped, &start_problem);
+  if (status != 0) {
+    return start_problem + "compiling the wrapper " + job.output + " failed" +
+           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
+           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string make_wrapper_files(const WrapperJob& job) {
@@ -245,36 +274,22 @@ std::string make_wrapper_files(const WrapperJob& job) {
     return "cannot create " + libs_dir + ": " + system_error();
   }
 
-  // The part is compiled from a directory of its own: its name goes into no wrapper.
-  std::string temporary_parent;
-  std::string work = tool_host::make_temporary_directory("make-wrapper", &temporary_parent);
-  if (work.empty()) {
-    int error = tool_host::last_error();
-    clean_up();
-    return "cannot make a directory in " + temporary_parent + ": " + tool_host::error_text(error);
-  }
-  remember(cleanup_dirs, work);
-  std::string part = work + "/" + file_name_of(job.source);
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
   remember(cleanup_files, partial_output);
-  if (!write_new_file(part, job.part_text) || !write_new_file(partial_source, job.source_text)) {
-    int error = tool_host::last_error();
-    clean_up();
-    return "cannot write the wrapper's source " + job.source + ": " + tool_host::error_text(error);
+  std::string problem;
+  if (!write_new_file(partial_source, job.source_text)) {
+    problem = "cannot write the wrapper's source " + job.source + ": " + system_error();
+  } else if (!job.image.empty()) {
+    if (!write_new_file(partial_output, job.image, true)) {
+      problem = "cannot write the wrapper " + job.output + ": " + system_error();
+    }
+  } else {
+    problem = compile_wrapper(job, partial_output);
   }
-
-  std::vector<std::string> command = job.compile_head;
-  command.push_back(part);
-  command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
-  command.insert(command.end(), {"-o", partial_output});
-  std::string start_problem;
-  int status = tool_host::run_program(command, compiler_variables_dropped, &start_problem);
-  if (status != 0) {
+  if (!problem.empty()) {
     clean_up();
-    return start_problem + "compiling the wrapper " + job.output + " failed" +
-           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
-           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
+    return problem;
   }
   if (std::string problem =
           move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);

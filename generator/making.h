@@ -10,6 +10,7 @@ struct WrapperJob {
   std::string output;       // the wrapper to make
   std::string source;       // its one source file, wrapper_source_path beside output
   std::string source_text;  // that file's text: the common code, then the wrapper's own part
+  std::string image;        // the stamped wrapper; empty when it is compiled
   std::string part_text;    // what is compiled: the wrapper's own part alone
   // The compiler with everything that goes before the part's file, and everything that goes
   // after it (the prebuilt objects and the link flags) but the output.

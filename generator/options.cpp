@@ -141,6 +141,11 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
       request->action = action;
       return "";
     }
+    if (name == "--compile") {
+      if (value_attached) return name + " takes no value: '" + arg + "'";
+      request->compile = true;
+      continue;
+    }
     if (!takes_value(name)) {
       if (!arg.starts_with("-"))
         return "unexpected argument '" + arg + "': every setting is an option";
@@ -208,9 +213,10 @@ std::string usage_text(const std::string& carried) {
          "  --arch ARCH              i686 (default) or x86_64; this installation carries: " +
          carried +
          "\n"
-         "  --cxx COMPILER           the compiler that compiles and links the wrapper, split into\n"
-         "                           words at blanks as CXX is (default: $CXX, else the one\n"
-         "                           its common code was built with)\n"
+         "  --compile                compile and link the wrapper rather than stamp it\n"
+         "  --cxx COMPILER           with --compile, the compiler that compiles and links the\n"
+         "                           wrapper, split into words at blanks as CXX is (default:\n"
+         "                           $CXX, else the one its common code was built with)\n"
          "  --subsystem KIND         console or windows (GUI): the kind of Windows program the\n"
          "                           wrapper is, which should be the program's (default: the\n"
          "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
@@ -227,12 +233,13 @@ std::string usage_text(const std::string& carried) {
          "drives of the Wine prefix in WINEPREFIX (default ~/.wine), or Z: for / without one.\n"
          "A directory that none of them reaches is a usage error.\n"
          "\n"
-         "The code that every wrapper shares was compiled once, for each architecture, when\n"
-         "make-wrapper was built; each run compiles only the wrapper's own settings and script\n"
-         "and links them with it. CXXFLAGS are appended to that compile and LDFLAGS to the link;\n"
-         "neither reaches the shared code. SOURCE_DATE_EPOCH, when set, is the time the\n"
+         "Every wrapper is a prebuilt wrapper of its architecture, stamped with its own\n"
+         "settings and script: no compiler runs. SOURCE_DATE_EPOCH, when set, is the time the\n"
          "wrapper's header carries; otherwise it carries none, and the same settings give the\n"
-         "same bytes.\n"
+         "same bytes. With --compile, the code that every wrapper shares, compiled once when\n"
+         "make-wrapper was built, is linked with the wrapper's settings and script, compiled\n"
+         "for the run; CXXFLAGS are appended to that compile and LDFLAGS to the link, and\n"
+         "neither reaches the shared code.\n"
          "\n"
          "Exit status: 0 when the wrapper is made, 1 when making it fails, 2 for a usage error.\n";
 }

@@ -19,6 +19,7 @@ struct Request {
   WrapperSettings settings;
   std::string arch = "i686";
   std::string cxx;        // the compiler given by --cxx; empty when none is
+  bool compile = false;   // --compile: compile and link the wrapper rather than stamp it
   std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
   std::string output;     // in POSIX form, whichever form it was given in
   FormSource path_forms;  // where the other form of each path comes from

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The one list of the wrapper's sources, generator/amalgamation.txt, in a copy of the tree with one
 # line of it dropped: the project's libraries lose that source too, and the tool's own build
-# fails where it links a wrapper from the prebuilt code, rather than installing a tool that can
-# make none.
+# fails where it links the wrapper template from the prebuilt code, rather than installing a
+# tool that can make none.
 # usage: source_list_test.sh SOURCE_ROOT
 set -u
 # shellcheck source=../tests/support/test_helpers.sh
@@ -31,6 +31,6 @@ cmake -S "$src/generator" -B "$work/tool" -DCMAKE_BUILD_TYPE=Release >"$work/too
   fail "the tool's build succeeded without $dropped"
 grep -q "undefined reference to .trace_program_end" "$work/tool.log" ||
   fail "the tool's build did not fail on the missing code: $(tail -20 "$work/tool.log")"
-grep -q "make-wrapper: compiling the wrapper $work/tool/link-check/i686/check.exe failed" \
-  "$work/tool.log" || fail "the failing link is not the build's own wrapper: $(tail -20 "$work/tool.log")"
+grep -q "quarnel-wrapper/[a-z0-9_]*/wrapper-template.exe\] Error" "$work/tool.log" ||
+  fail "the failing link is not the wrapper template's: $(tail -20 "$work/tool.log")"
 finish "a source dropped from the list leaves the libraries and fails the tool's build"

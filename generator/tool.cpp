@@ -5,9 +5,12 @@
 #include "generator/build_checks.h"
 #include "generator/compile_command.h"
 #include "generator/making.h"
+#include "generator/pe_image.h"
 #include "generator/program_subsystem.h"
 #include "generator/report.h"
 #include "generator/script_filling.h"
+#include "generator/settings_blob.h"
+#include "generator/stamping.h"
 #include "generator/tool_layout.h"
 #include "generator/wrapper_part.h"
 #include "platform/tool_host.h"
@@ -45,20 +48,52 @@ CompileEnvironment compile_environment() {
           variable("SOURCE_DATE_EPOCH")};
 }
 
-WrapperJob job_for(const Request& request, const ArchSpec& arch, const std::string& script,
-                   const std::vector<std::string>& objects, const std::string& subsystem) {
-  const WrapperSettings& s = request.settings;
+WrapperJob job_for(const Request& request, const std::string& blob) {
   WrapperJob job;
   job.output = request.output;
-  job.source = directory_of(request.output) + "/" + wrapper_source_path(s.program_name);
-  job.part_text = part_preamble() + wrapper_part_definitions(s, script);
-  job.source_text = common_source(arch.runtime) + job.part_text;
+  job.source =
+      directory_of(request.output) + "/" + wrapper_source_path(request.settings.program_name);
+  job.part_text = wrapper_part_definitions(blob);
+  return job;
+}
+
+// The wrapper compiled: its part, and the prebuilt common code it is linked with.
+void add_compile_command(const Request& request, const ArchSpec& arch, const std::string& subsystem,
+                         WrapperJob* job) {
+  std::vector<std::string> objects = prebuilt_objects(arch);
   CompileInputs inputs = {arch, request.cxx, subsystem, objects};
   CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
-  job.compile_head = command.head;
-  job.compile_tail = command.tail;
-  job.compiler_origin = compiler_origin(inputs, compile_environment());
-  return job;
+  job->compile_head = command.head;
+  job->compile_tail = command.tail;
+  job->compiler_origin = compiler_origin(inputs, compile_environment());
+}
+
+// The wrapper stamped: the architecture's template with the settings in a section of their own.
+Outcome stamped_job(const ArchSpec& arch, const std::string& blob, const std::string& subsystem,
+                    WrapperJob* job) {
+  if (blob.size() > section_size_limit) {
+    return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
+                   " bytes, more than the " + std::to_string(section_size_limit) +
+                   " a stamped wrapper carries; --compile makes it with the compiler");
+  }
+  uint32_t time_stamp = 0;
+  std::string epoch = compile_environment().source_date_epoch;
+  if (!header_time_stamp(epoch, &time_stamp)) {
+    return failure(
+        "SOURCE_DATE_EPOCH must be a number of seconds since 1970 that fits in 32 "
+        "bits: '" +
+        epoch + "'");
+  }
+  std::string path = wrapper_template_path(arch);
+  std::string template_image;
+  if (!tool_host::read_regular_file(path, &template_image)) {
+    return failure(path + ": cannot read the wrapper template: " +
+                   tool_host::error_text(tool_host::last_error()));
+  }
+  std::string problem;
+  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
+  if (!problem.empty()) return failure(path + ": " + problem);
+  return {};
 }
 
 // Both forms of the made wrapper's directory. The wrapper finds its own file when it runs, so a
@@ -103,8 +138,7 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
     return outcome_of(write_file_in_place(request.output, script));
   }
 
-  std::vector<std::string> objects = prebuilt_objects(*arch);
-  if (objects.empty()) {
+  if (prebuilt_objects(*arch).empty()) {
     return failure("this installation carries no prebuilt code for --arch " + request.arch +
                    " (in " + prebuilt_dir() + "/" + request.arch + "): its compiler, " +
                    arch->compiler +
@@ -133,7 +167,17 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
   // The program's own kind, when it is there to read; a console program's wrapper otherwise.
   std::string subsystem = request.subsystem;
   if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
-  return outcome_of(make_wrapper_files(job_for(request, *arch, script, objects, subsystem)));
+  std::string blob = settings_blob(s, script);
+  WrapperJob job = job_for(request, blob);
+  job.source_text = common_source(arch->runtime) + job.part_text;
+  // The host's stand-in wrapper is a program of this machine, which no PE template can make.
+  bool stamped = !request.compile && std::string(arch->runtime) == "windows";
+  if (!stamped) {
+    add_compile_command(request, *arch, subsystem, &job);
+  } else if (Outcome refused = stamped_job(*arch, blob, subsystem, &job); refused.status != 0) {
+    return refused;
+  }
+  return outcome_of(make_wrapper_files(job));
 }
 
 }  // namespace

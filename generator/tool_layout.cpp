@@ -5,7 +5,6 @@
 // Embedded by the build from the project's sources.
 extern const char qn_common_windows[];
 extern const char qn_common_posix[];
-extern const char qn_part_preamble[];
 extern const char qn_script_template[];
 
 namespace {
@@ -64,6 +63,8 @@ const char* common_source(const std::string& runtime) {
   return runtime == "windows" ? qn_common_windows : qn_common_posix;
 }
 
-const char* part_preamble() { return qn_part_preamble; }
+std::string wrapper_template_path(const ArchSpec& arch) {
+  return prebuilt_dir() + "/" + arch.name + "/wrapper-template.exe";
+}
 
 const char* script_template() { return qn_script_template; }

@@ -28,8 +28,9 @@ std::string carried_arch_names();
 // The code every wrapper for runtime shares, as the head of its one source file.
 const char* common_source(const std::string& runtime);
 
-// The declarations that head each wrapper's own part.
-const char* part_preamble();
+// The prebuilt wrapper of arch that make-wrapper stamps each wrapper from, where this
+// installation keeps it.
+std::string wrapper_template_path(const ArchSpec& arch);
 
 // The template of the script each wrapper carries.
 const char* script_template();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "generator/search_lists.h"
+#include "generator/settings_blob.h"
 
 std::string cpp_string_literal(const std::string& text) {
   std::string literal = "\"";
@@ -59,60 +59,38 @@ std::string wrapper_source_name(const std::string& program_name) {
 
 namespace {
 
-// The script as one literal, a line of the source for each of its lines.
-std::string script_text_literal(const std::string& script) {
-  std::string literal;
-  size_t at = 0;
-  while (at < script.size()) {
-    size_t end = std::min(script.find('\n', at), script.size() - 1) + 1;
-    literal += "\n    " + cpp_string_literal(script.substr(at, end - at));
-    at = end;
-  }
-  return literal;
-}
+// The bytes of a literal line: up to and with a NUL or a line feed, or this many bytes.
+constexpr size_t literal_line_limit = 64;
 
-std::string piece_lengths_initializer(const std::vector<unsigned char>& lengths) {
-  std::string initializer;
-  for (size_t i = 0; i < lengths.size(); ++i) {
-    initializer += i % 20 == 0 ? "\n    " : " ";
-    initializer += std::to_string(lengths[i]) + ",";
+// blob as adjacent literals, a line of the source for each text line and each NUL-ended value,
+// without the NULs at its end, which the array's size gives.
+std::string blob_literal_lines(const std::string& blob) {
+  std::string lines;
+  size_t end = blob.find_last_not_of('\0') + 1;
+  size_t at = 0;
+  while (at < end) {
+    size_t next = at;
+    while (next < end && next - at < literal_line_limit) {
+      char c = blob[next++];
+      if (c == '\0' || c == '\n') break;
+    }
+    lines += "\n    " + cpp_string_literal(blob.substr(at, next - at));
+    at = next;
   }
-  return initializer;
+  return lines;
 }
 
 }  // namespace
 
-std::string wrapper_part_definitions(const WrapperSettings& s, const std::string& script) {
-  std::string exe_list = windows_search_list(s.exe_dirs);
-  std::string lib_list = windows_search_list({s.lib_dir});
-  std::string banner = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
-  std::vector<unsigned char> lengths = script_piece_lengths(script);
-  return "const char wrapper_source_file[] = " +
-         cpp_string_literal(wrapper_source_name(s.program_name)) +
+std::string wrapper_part_definitions(const std::string& blob) {
+  return "// This wrapper's settings and script, the bytes that make-wrapper stamps into a prebuilt\n"
+         "// wrapper, as an array in the section where a stamped wrapper carries them. Data only.\n"
+         "extern const unsigned char qn_settings[] __asm__(\"qn_settings\");\n"
+         "[[gnu::section(\".qnset\")]] alignas(" +
+         std::to_string(settings_alignment) + ") const unsigned char qn_settings[" +
+         std::to_string(blob.size()) + "] =" + blob_literal_lines(blob) +
          ";\n"
-         "\n"
-         "const char target_program[] = " +
-         cpp_string_literal(s.target_program) +
-         ";\n"
-         "const char exe_path_var[] = \"PATH\";\n"
-         "const char exe_path_value[] = " +
-         cpp_string_literal(exe_list) +
-         ";\n"
-         "const char lib_path_var[] = \"PATH\";\n"
-         "const char lib_path_value[] = " +
-         cpp_string_literal(lib_list) +
-         ";\n"
-         "// Writable, so that it lies in the initialised data where the build tool looks for it.\n"
-         "[[gnu::used]] char exe_marker[] = \"%%%MAGIC EXE variable%%%\";\n"
-         "const char wrapper_banner[] = " +
-         cpp_string_literal(banner) +
-         ";\n"
-         "\n"
-         "const char wrapper_script_text[] =" +
-         script_text_literal(script) +
-         ";\n"
-         "const unsigned char wrapper_script_pieces[] = {" +
-         piece_lengths_initializer(lengths) +
-         "\n};\n"
-         "const unsigned wrapper_script_piece_count = sizeof wrapper_script_pieces;\n";
+         "// The host's stand-in has no section table to find them by their size.\n"
+         "extern const unsigned long qn_settings_size __asm__(\"qn_settings_size\");\n"
+         "const unsigned long qn_settings_size = sizeof qn_settings;\n";
 }

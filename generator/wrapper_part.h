@@ -1,19 +1,17 @@
-// The C++ source of one wrapper's own part, which holds its build configuration and its script
-// as data.
+// The C++ source of one wrapper's own part, which holds its settings and its script as data.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "generator/wrapper_settings.h"
-
 // The lengths of the pieces the script is written in, in order: each line in pieces of at most
 // 79 bytes, its line feed in the last, and 0 for an empty line, which is one line feed alone.
 std::vector<unsigned char> script_piece_lengths(const std::string& script);
 
-// The definitions of one wrapper's own part: the file its messages name, its build configuration
-// and its script with the script's pieces. Data only: no include, no code.
-std::string wrapper_part_definitions(const WrapperSettings& settings, const std::string& script);
+// The definitions of one wrapper's own part: its settings, blob (settings_blob), as the array
+// that a compiled wrapper carries in its settings section, aligned to settings_alignment. Data
+// only: no include, no code.
+std::string wrapper_part_definitions(const std::string& blob);
 
 // The wrapper's one source file, relative to the wrapper's directory: .libs/qn-NAME.cpp.
 std::string wrapper_source_path(const std::string& program_name);

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "generator/test_settings.h"
-
 namespace {
 
 TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
@@ -39,25 +37,33 @@ TEST(CppStringLiteral, EscapesWhatTheCompilerWouldReadOtherwise) {
   EXPECT_EQ(cpp_string_literal("\xd0\xae\xf0\x9f\x98\x80"), "\"\\320\\256\\360\\237\\230\\200\"");
 }
 
-TEST(WrapperPart, DefinesEveryValueFromTheSameSettingsAsDataOnly) {
-  WrapperSettings s = demo_settings();
-  std::string script = "#! /bin/sh\n\n" + std::string(80, 'x') + "\n";
-  std::string part = wrapper_part_definitions(s, script);
-  const char* const definitions[] = {
-      "wrapper_source_file[] = \"./.libs/qn-demo_roster.cpp\";",
-      "target_program[] = \"demo_roster.exe\";",
-      "exe_path_value[] = "
-      "\"Z:\\\\b\\\\corvane\\\\.libs;Z:\\\\usr\\\\local\\\\lib;Z:\\\\usr\\\\local\\\\bin;\";",
-      "lib_path_value[] = \"Z:\\\\b\\\\corvane\\\\.libs;\";",
-      "exe_marker[] = \"%%%MAGIC EXE variable%%%\";",
-      "wrapper_banner[] = \"quarnel wrapper (Pellux quarnel) 2.4.2\\n\";",
-      "wrapper_script_text[] =\n    \"#! /bin/sh\\n\"\n    \"\\n\"\n    \"xxx",
-      "wrapper_script_pieces[] = {\n    11, 0, 79, 2,\n};",
+TEST(WrapperPart, DefinesTheSettingsArrayInTheirSectionAsDataOnly) {
+  // A NUL inside; a line feed; a byte the compiler would read as the start of an escape; the
+  // padding's NULs at the end, which the array's size gives.
+  std::string blob("QN\0a\nb\\c", 8);
+  blob.resize(32, '\0');
+  std::string part = wrapper_part_definitions(blob);
+  const char* const expected[] = {
+      "extern const unsigned char qn_settings[] __asm__(\"qn_settings\");\n"
+      "[[gnu::section(\".qnset\")]] alignas(32) const unsigned char qn_settings[32] =\n"
+      "    \"QN\\000\"\n"
+      "    \"a\\n\"\n"
+      "    \"b\\\\c\";\n",
+      "const unsigned long qn_settings_size = sizeof qn_settings;",
   };
-  for (const char* definition : definitions) {
-    EXPECT_NE(part.find(definition), std::string::npos) << definition << "\nin:\n" << part;
+  for (const char* text : expected) {
+    EXPECT_NE(part.find(text), std::string::npos) << text << "\nin:\n" << part;
   }
   EXPECT_EQ(part.find("#include"), std::string::npos);
+}
+
+TEST(WrapperPart, BreaksALongValueIntoLinesOfTheSameBytes) {
+  std::string blob = std::string(150, 'x') + '\0';
+  std::string part = wrapper_part_definitions(blob);
+  EXPECT_NE(part.find("\n    \"" + std::string(64, 'x') + "\"\n    \"" + std::string(64, 'x') +
+                      "\"\n    \"" + std::string(22, 'x') + "\";"),
+            std::string::npos)
+      << part;
 }
 
 }  // namespace

@@ -1,5 +1,17 @@
 // The wrapper's entry point. Everything it does lies in the launcher's library, where the tests
-// reach it.
+// reach it; here it only takes the settings the wrapper carries.
+#include "launcher/carried_settings.h"
 #include "launcher/entry.h"
+#include "platform/runtime.h"
+#include "support/diagnostics.h"
 
-int main(int argc, char** argv) { return run_wrapper(argc, argv); }
+int main(int argc, char** argv) {
+  size_t size = 0;
+  const unsigned char* settings = platform::find_settings_section(&size);
+  if (!take_carried_settings(settings, size)) {
+    fatal_error(__FILE__, __LINE__,
+                "this wrapper carries no settings, or damaged ones: make it again with "
+                "make-wrapper");
+  }
+  return run_wrapper(argc, argv);
+}

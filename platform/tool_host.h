@@ -62,9 +62,9 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 // A number that no other process on this machine has while this one runs.
 unsigned long process_id();
 
-// Makes a file at path that must not be there yet and writes text into it; false on failure,
-// with the file perhaps left there.
-bool write_new_file(const std::string& path, const std::string& text);
+// Makes a file at path that must not be there yet, executable when asked where files have such
+// a mode, and writes text into it; false on failure, with the file perhaps left there.
+bool write_new_file(const std::string& path, const std::string& text, bool executable);
 
 // Reads a regular file whole into *text; false otherwise. A FIFO in the file's place does not
 // hold the run.

@@ -89,8 +89,9 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
-bool write_new_file(const std::string& path, const std::string& text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// The mode as the umask leaves it, as for any new file.
+bool write_new_file(const std::string& path, const std::string& text, bool executable) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {

@@ -147,7 +147,7 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
-bool write_new_file(const std::string& path, const std::string& text) {
+bool write_new_file(const std::string& path, const std::string& text, bool) {
   HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

@@ -7,6 +7,7 @@
 //   tree/.libs/demo_roster.exe         the report fixture, as the real program
 //   tree/other.exe, tree/demo_roster.exe.exe   copies of the wrapper beside the same .libs
 //   tree with blanks/...               the same, made for a directory whose path holds blanks
+//                                      by the compiled route (make-wrapper --compile)
 //   nolibs/demo_roster.exe             a copy of the wrapper with no .libs beside it
 //   installed/demo_roster.exe          another program of the wrapper's name
 //   no_dll/demo_roster.exe             a wrapper for the demo's program, in no_dll/.libs, whose

@@ -263,7 +263,7 @@ CASES
 # A failed compile says where its compiler came from, and a CXX for this machine, exported for
 # another build, gets a hint.
 while IFS='|' read -r problem assignment said; do
-  env -u CXX "$assignment" "$make_wrapper" --program-name twin --target-program first.exe \
+  env -u CXX "$assignment" "$make_wrapper" --compile --program-name twin --target-program first.exe \
     --lib-dir "$race/.libs" --output "$race/one.exe" 2>"$work/stderr"
   status=$?
   [ "$status" = 1 ] || fail "[$problem] status $status"
@@ -378,5 +378,67 @@ SOURCE_DATE_EPOCH=1700000000 "$make_wrapper" --program-name roster --lib-dir "$s
   --output "$same/dated.exe" 2>"$work/stderr" || fail "with SOURCE_DATE_EPOCH: $(cat "$work/stderr")"
 stamp=$(TZ=UTC "$objdump" -p "$same/dated.exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
 [ "$stamp" = "Tue Nov 14 22:13:20 2023" ] || fail "SOURCE_DATE_EPOCH not honoured: $stamp"
+
+# No compiler, assembler or linker runs for a stamped wrapper: none is found on an empty PATH,
+# and CXX names none, yet it is made; --compile, which needs them, fails and says so.
+for arch in i686 x86_64; do
+  rm -f "$kinds/alone.exe"
+  env PATH=/nonexistent CXX=false "$make_wrapper" --arch "$arch" --program-name alone \
+    --lib-dir "$kinds/.libs" --output "$kinds/alone.exe" 2>"$work/stderr" ||
+    fail "[$arch] stamping needed a tool from PATH: $(cat "$work/stderr")"
+  "$objdump" -h "$kinds/alone.exe" | grep -q ' \.qnset ' || fail "[$arch] the wrapper carries no settings section"
+  env PATH=/nonexistent "$make_wrapper" --compile --arch "$arch" --program-name alone \
+    --lib-dir "$kinds/.libs" --output "$kinds/alone.exe" 2>"$work/stderr" &&
+    fail "[$arch] --compile made a wrapper without a compiler"
+  grep -q "^make-wrapper: cannot start $arch-w64-mingw32-g++-posix" "$work/stderr" ||
+    fail "[$arch] --compile without a compiler: $(cat "$work/stderr")"
+done
+
+# A template that a fault made unusable, and settings that no stamped wrapper can carry: status 1,
+# a message that names the template or the settings, and nothing written, the previous wrapper
+# and its source kept. A copy of the tool's stage, whose templates each case spoils.
+stage=$work/stage
+mkdir -p "$stage/bin" "$stage/tree/.libs"
+cp "$make_wrapper" "$stage/bin/"
+cp -r "$(dirname "$make_wrapper")/../lib" "$stage/lib"
+copied_tool=$stage/bin/$(basename "$make_wrapper")
+long_dir=/b/$(printf 'd%.0s' $(seq 1 3990))
+too_large=()
+for i in $(seq 1 140); do too_large+=(--exe-dir "$long_dir$i"); done
+for arch in i686 x86_64; do
+  template=$stage/lib/quarnel-wrapper/$arch/wrapper-template.exe
+  cp "$template" "$work/template.good"
+  "$copied_tool" --arch "$arch" --program-name kept --lib-dir "$stage/tree/.libs" \
+    --output "$stage/tree/kept.exe" 2>"$work/stderr" || fail "[$arch] the copied tool: $(cat "$work/stderr")"
+  while IFS='|' read -r problem spoil message; do
+    cp "$work/template.good" "$template"
+    settings=()
+    case $spoil in
+      missing) rm "$template" ;;
+      truncated) head -c 3000 "$work/template.good" >"$template" ;;
+      'no template') cp "$kinds/.libs/console-$arch.exe" "$template" ;;
+      'a wrapper') cp "$stage/tree/kept.exe" "$template" ;;
+      'too large') settings=("${too_large[@]}") ;;
+    esac
+    before=$(snapshot "$stage/tree")
+    "$copied_tool" --arch "$arch" --program-name kept --lib-dir "$stage/tree/.libs" "${settings[@]}" \
+      --output "$stage/tree/kept.exe" >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    [ "$status" = 1 ] || fail "[$arch, $problem] status $status, expected 1"
+    # As the tool names it, from its own directory.
+    expected=${message//TEMPLATE/$stage/bin/../lib/quarnel-wrapper/$arch/wrapper-template.exe}
+    # The settings' size depends on the directory this test runs in.
+    sed 's/ take [0-9]* bytes,/ take N bytes,/' "$work/stderr" | grep -q -F -x -- "$expected" ||
+      fail "[$arch, $problem] expected '$expected' in: $(cat "$work/stderr")"
+    [ "$(snapshot "$stage/tree")" = "$before" ] || fail "[$arch, $problem] the tree changed"
+  done <<'CASES'
+a missing template|missing|make-wrapper: TEMPLATE: cannot read the wrapper template: No such file or directory
+a template cut short|truncated|make-wrapper: TEMPLATE: it is cut short in its section .text
+a program that is no template|no template|make-wrapper: TEMPLATE: it is no wrapper template: it lacks the wrappers' marker
+a wrapper in place of the template|a wrapper|make-wrapper: TEMPLATE: it has a .qnset section already
+settings too large to stamp|too large|make-wrapper: the wrapper's settings and script take N bytes, more than the 1048576 a stamped wrapper carries; --compile makes it with the compiler
+CASES
+  cp "$work/template.good" "$template"
+done
 
 finish "all make-wrapper checks passed"

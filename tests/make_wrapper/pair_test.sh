@@ -34,7 +34,7 @@ with_fault() {
 # The program the wrapper starts, and the one its source names.
 pair() {
   printf 'wrapper %s, source %s' "$(cd "$tree" && ./twin)" \
-    "$(sed -n 's/^const char target_program\[\] = "\(.*\)";$/\1/p' "$tree/.libs/qn-twin.cpp")"
+    "$(sed -n '/^    "\.\/\.libs\/qn-twin\.cpp\\000"$/{n;s/^    "\(.*\)\\000"$/\1/p;}' "$tree/.libs/qn-twin.cpp")"
 }
 
 # Nothing of a run is left beside the pair or in TMPDIR.

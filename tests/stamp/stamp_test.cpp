@@ -3,9 +3,7 @@
 // the loader, under Wine. The template (section_reader.cpp) prints the section it finds by walking
 // its own mapped headers, as a wrapper finds its settings.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "generator/pe_image.h"
 #include "tests/stamp/compiled_settings.h"
+#include "tests/stamp/stamp_commands.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -47,41 +46,6 @@ std::string settings_of_size(size_t size) {
   std::string settings(size, '\0');
   for (size_t i = 0; i < size; ++i) settings[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
   return settings;
-}
-
-struct CommandResult {
-  int status;
-  std::string out;
-};
-
-std::string quoted(const std::string& word) {
-  std::string text = "'";
-  for (char c : word) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return text + "'";
-}
-
-CommandResult run(const std::vector<std::string>& words) {
-  std::string command;
-  for (const std::string& word : words) command += quoted(word) + " ";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {-1, ""};
-  std::string out;
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-CommandResult under_wine(const std::vector<std::string>& args) {
-  std::vector<std::string> words{QN_STAMP_WINE};
-  words.insert(words.end(), args.begin(), args.end());
-  return run(words);
-}
-
-// A file of the build machine as a Windows program names it on Wine's default drive.
-std::string windows_path(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return "Z:" + path;
 }
 
 std::string stamped_file(const Template& t, const std::string& settings, unsigned subsystem,

@@ -1,0 +1,38 @@
+// The settings a wrapper carries in a section of its own image, and their reading at start-up.
+// make-wrapper writes them, stamped into a prebuilt wrapper or compiled into one as an array:
+// the same bytes either way. They hold offsets from their own start and no pointer, so the image
+// needs no relocation for them.
+//
+// Layout, every number a little-endian 32-bit value:
+//   the magic, 8 bytes                       "QNSET1\0\0"
+//   the total length, the magic included
+//   the number of entries                    carried_entry_count
+//   per entry, in CarriedEntry's order       its offset from the start, its length
+//   the entries' bytes; every entry but script_pieces is text followed by a NUL, which its length
+//   leaves out, so that the wrapper reads it in place
+#pragma once
+
+#include <stddef.h>
+
+inline constexpr char carried_settings_magic[8] = {'Q', 'N', 'S', 'E', 'T', '1', '\0', '\0'};
+
+enum CarriedEntry {
+  carried_source_file,     // the file every message names, ./.libs/qn-NAME.cpp
+  carried_target_program,  // target_program
+  carried_exe_path_var,
+  carried_exe_path_value,
+  carried_lib_path_var,
+  carried_lib_path_value,
+  carried_banner,         // wrapper_banner
+  carried_script_pieces,  // wrapper_script_pieces, one byte each
+  carried_script_text,    // wrapper_script_text
+  carried_entry_count
+};
+
+// The size of the head before the entries' bytes.
+inline constexpr size_t carried_settings_head_size = 16 + 8 * carried_entry_count;
+
+// Takes the settings in the size bytes at settings as the build configuration and the script
+// (build_config.h, wrapper_script_text.h); false when settings is null or they are not whole
+// settings of this layout, and then what was taken is of no use.
+bool take_carried_settings(const unsigned char* settings, size_t size);

@@ -1,0 +1,34 @@
+// Windows only: what the wrapper's own image holds besides its code. Only a wrapper links this
+// file, never a test program.
+#include <stdint.h>
+#include <string.h>
+#include <windows.h>
+
+#include "platform/runtime.h"
+
+// The runtime's math error hook. The runtime's own prints a message and brings its texts in,
+// about 1 KiB of every wrapper; a wrapper computes no floating-point value, and this one leaves
+// every math error to the runtime's default handling.
+extern "C" int _matherr(struct _exception*) { return 0; }
+
+namespace platform {
+
+const unsigned char* find_settings_section(size_t* size) {
+  // The A form, which the runtime's start-up imports already: no import of its own.
+  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleA(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+  // Section names are 8 bytes, NUL-padded: ".qnset" as one little-endian number.
+  constexpr uint64_t settings_name = 0x7465736e712eull;
+  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+    uint64_t name;
+    memcpy(&name, section->Name, sizeof name);
+    if (name != settings_name) continue;
+    *size = section->Misc.VirtualSize;
+    return base + section->VirtualAddress;
+  }
+  return nullptr;
+}
+
+}  // namespace platform
