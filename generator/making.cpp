@@ -25,8 +25,7 @@ std::string name_of_this_run(const std::string& dir, const std::string& name) {
   mark += ".partial";
   size_t kept = std::min(name.size(), longest_file_name - 1 - mark.size());
   while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
-  std::string partial = dir;
-  partial += dir.ends_with(tool_host::path_separators[0]) ? "." : "/.";
+  std::string partial = path_below(dir, ".");
   partial.append(name, 0, kept);
   partial += mark;
   return partial;
@@ -188,6 +187,14 @@ std::string directory_of(const std::string& path) {
   bool root = path.find_last_not_of(tool_host::path_separators, slash) == std::string::npos ||
               path[slash - 1] == ':';
   return path.substr(0, root ? slash + 1 : slash);
+}
+
+std::string path_below(const std::string& dir, const std::string& rest) {
+  char separator = tool_host::path_separators[0];
+  std::string path = dir;
+  if (path.find_last_of(tool_host::path_separators) + 1 != path.size()) path += separator;
+  for (char c : rest) path += c == '/' ? separator : c;
+  return path;
 }
 
 std::string file_name_of(const std::string& path) {

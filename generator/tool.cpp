@@ -52,7 +52,7 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
   WrapperJob job;
   job.output = request.output;
   job.source =
-      directory_of(request.output) + "/" + wrapper_source_path(request.settings.program_name);
+      path_below(directory_of(request.output), wrapper_source_path(request.settings.program_name));
   job.part_text = wrapper_part_definitions(blob);
   return job;
 }

@@ -220,7 +220,8 @@ std::string make_temporary_directory(const std::string& prefix, std::string* par
 // names, goes into it as a hash.
 Lock lock_directory(const std::string& dir) {
   std::wstring path = wide(absolute_path(dir));
-  CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+  LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+               path.data(), static_cast<int>(path.size()));
   uint64_t hash = 14695981039346656037ull;
   for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
   std::wstring name = L"Local\\quarnel-make-wrapper-" + std::to_wstring(hash);

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# make-wrapper.exe, the tool for Windows, as cmake --install of this Windows build installs it,
+# started from Wine's cmd for a build tree on the test prefix's own drive W:. The wrapper it
+# makes finds the tree's DLL and runs its program, and its dump names the tree's POSIX form; it is
+# byte for byte the wrapper that the Linux tool makes for the same tree and options, and the two
+# tools refuse alike. A wrapper that is running when it is made again is moved aside, since
+# Windows replaces no running program's file, and the new one takes its place.
+#
+# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE SCRATCH
+#   WINE          the build tree's wine.sh, which runs with WINEPREFIX
+#   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
+#   ARCH          the architecture of the wrappers of this build
+#   PROGRAM DLL   the demo's program and the DLL it needs
+#   DRIVE         the directory of the prefix's drive W:, which Wine's mount manager, reading its
+#                 drives as it starts, knows only when it is there before (wine.sh --boot)
+#   SCRATCH       a directory this script may fill
+set -uo pipefail
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
+wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 scratch=$8
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.out" 2>&1 ||
+  { cat "$scratch/install.out"; echo "FAIL: cannot install the build"; exit 1; }
+windows_tool=$(windows_path "$scratch/prefix/bin/make-wrapper.exe")
+linux_tool=$scratch/prefix/bin/make-wrapper
+
+[ "$(readlink "$prefix/dosdevices/w:")" = "$drive" ] || fail "W: is not $drive"
+rm -rf "${drive:?}"/*
+mkdir -p "$drive/corvane/.libs" "$drive/roster/.libs" "$drive/linux/.libs"
+cp "$dll" "$drive/corvane/.libs/"
+cp "$program" "$drive/roster/.libs/demo_roster.exe"
+cp "$program" "$drive/linux/.libs/demo_roster.exe"
+
+# Every directory in each form a user gives: Windows with either separator, and POSIX.
+settings=(--arch "$arch" --program-name demo_roster --lib-dir 'W:\corvane\.libs'
+          --exe-dir 'w:/corvane/.libs' --exe-dir /usr/local/bin)
+
+# make_from_cmd OUT ERR ARGS...: runs make-wrapper.exe from Wine's cmd, its status in status.
+make_from_cmd() {
+  local out=$1 err=$2
+  shift 2
+  run_program "$out" "$err" "$wine" cmd /c "$windows_tool" "$@"
+}
+
+test_case="made from cmd"
+make_from_cmd "$scratch/make.out" "$scratch/make.err" "${settings[@]}" \
+  --output 'W:\roster\demo_roster.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/make.err")"
+[ ! -s "$scratch/make.err" ] || fail "make-wrapper said: $(cat "$scratch/make.err")"
+[ -f "$drive/roster/.libs/qn-demo_roster.cpp" ] || fail "no .libs/qn-demo_roster.cpp"
+leftovers=$(find "$drive/roster" -name '*.partial')
+[ -z "$leftovers" ] || fail "work files left: $leftovers"
+
+# Started from W: with the caller's PATH, which holds no DLL of the demo's.
+test_case="the wrapper finds the tree's DLL on W:"
+run_program "$scratch/run.out" "$scratch/run.err" env PATH=/usr/bin:/bin \
+  "$wine" 'W:\roster\demo_roster.exe' ann bo
+[ "$status" = 2 ] || fail "status $status: $(cat "$scratch/run.err")"
+[ "$(tr -d '\r' <"$scratch/run.out")" = "Roster of 2 names (formatted by corvane 1.0)
+   1. Ann
+   2. Bo" ] ||
+  fail "the program wrote: $(cat "$scratch/run.out" "$scratch/run.err")"
+
+test_case="the dump names the tree's POSIX form"
+run_program "$scratch/dump.out" "$scratch/dump.err" "$wine" 'W:\roster\demo_roster.exe' \
+  --qn-dump-script
+lists=$(tr -d '\r' <"$scratch/dump.out" | sed -n 's/^ *PATH="\(.*\)\$PATH"$/\1/p' | tr -d '\n')
+[ "$lists" = "$drive/corvane/.libs:/usr/local/bin:$drive/corvane/.libs:" ] ||
+  fail "the script's lists: $lists"
+
+test_case="the Linux tool makes the same wrapper and source"
+WINEPREFIX=$prefix "$linux_tool" "${settings[@]}" --output "$drive/linux/demo_roster.exe" \
+  >"$scratch/linux.out" 2>"$scratch/linux.err" || fail "status $?: $(cat "$scratch/linux.err")"
+cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
+  fail "the two tools' wrappers differ"
+cmp -s "$drive/linux/.libs/qn-demo_roster.cpp" "$drive/roster/.libs/qn-demo_roster.cpp" ||
+  fail "the two tools' sources differ"
+
+# Each refusal with its status and message, from cmd; the Linux tool's alike.
+test_case="refusals"
+while IFS='|' read -r what expected message args; do
+  read -ra words <<<"$args"
+  make_from_cmd "$scratch/refused.out" "$scratch/refused.err" "${words[@]}"
+  said=$(tr -d '\r' <"$scratch/refused.err")
+  [ "$status" = "$expected" ] || fail "$what: status $status: $said"
+  [ "$said" = "$message" ] || fail "$what: said '$said'"
+  [ "$(ls "$drive/roster")" = demo_roster.exe ] || fail "$what: wrote $(ls "$drive/roster")"
+done <<EOF
+a program name with .exe|2|make-wrapper: --program-name is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)|--program-name demo_roster.exe --lib-dir W:\\corvane\\.libs --output W:\\roster\\x.exe
+a directory no mapping reaches|2|make-wrapper: --exe-dir has no POSIX form: no path mapping gives a POSIX form to 'Q:\\b' (by the mapping of --path-map and --drive; --path-map POSIX=WINDOWS gives one) (see --help)|--program-name x --lib-dir W:\\corvane\\.libs --exe-dir Q:\\b --path-map /w=W:\\ --output W:\\roster\\x.exe
+a missing output directory|1|make-wrapper: the output directory W:\\nowhere does not exist|--program-name x --lib-dir W:\\corvane\\.libs --output W:\\nowhere\\x.exe
+EOF
+WINEPREFIX=$prefix "$linux_tool" --program-name demo_roster.exe --lib-dir 'W:\corvane\.libs' \
+  --output "$drive/roster/x.exe" 2>"$scratch/linux-refused.err"
+linux_status=$?
+[ "$linux_status" = 2 ] && [ "$(cat "$scratch/linux-refused.err")" = "make-wrapper: --program-name \
+is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)" ] ||
+  fail "the Linux tool: status $linux_status: $(cat "$scratch/linux-refused.err")"
+
+# The previous wrapper runs: a program that waits for its standard input to end.
+test_case="made again while the previous wrapper runs"
+cp "$prefix/drive_c/windows/system32/cmd.exe" "$drive/roster/demo_roster.exe"
+mkfifo "$scratch/input"
+"$wine" 'W:\roster\demo_roster.exe' <"$scratch/input" >/dev/null 2>&1 &
+running=$!
+exec 3>"$scratch/input"
+# Under way once it has opened its console input, which Wine does after loading it.
+sleep 2
+make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
+  --output 'W:\roster\demo_roster.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/again.err")"
+aside=$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*.partial')
+grep -q -F "make-wrapper: warning: the previous W:\\roster\\demo_roster.exe is running, so it \
+was moved aside as W:\\roster\\$(basename "$aside"), which may be removed once it has ended" \
+  "$scratch/again.err" || fail "the warning: $(cat "$scratch/again.err")"
+cmp -s "$aside" "$prefix/drive_c/windows/system32/cmd.exe" || fail "moved aside: '$aside'"
+cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
+  fail "the new wrapper is not in place"
+run_program "$scratch/run2.out" "$scratch/run2.err" "$wine" 'W:\roster\demo_roster.exe' ann
+[ "$status" = 1 ] || fail "the new wrapper: status $status: $(cat "$scratch/run2.err")"
+exec 3>&-
+wait "$running"
+
+test_case=
+finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
