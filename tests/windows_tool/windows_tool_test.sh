@@ -6,18 +6,19 @@
 # tools refuse alike. A wrapper that is running when it is made again is moved aside, since
 # Windows replaces no running program's file, and the new one takes its place.
 #
-# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE SCRATCH
+# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH SCRATCH
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
 #   PROGRAM DLL   the demo's program and the DLL it needs
 #   DRIVE         the directory of the prefix's drive W:, which Wine's mount manager, reading its
 #                 drives as it starts, knows only when it is there before (wine.sh --boot)
+#   CYGPATH       a stand-in for MSYS2's cygpath.exe, in a directory of its own
 #   SCRATCH       a directory this script may fill
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 scratch=$8
+wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 scratch=$9
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -28,10 +29,12 @@ linux_tool=$scratch/prefix/bin/make-wrapper
 
 [ "$(readlink "$prefix/dosdevices/w:")" = "$drive" ] || fail "W: is not $drive"
 rm -rf "${drive:?}"/*
-mkdir -p "$drive/corvane/.libs" "$drive/roster/.libs" "$drive/linux/.libs"
+mkdir -p "$drive/corvane/.libs"
 cp "$dll" "$drive/corvane/.libs/"
-cp "$program" "$drive/roster/.libs/demo_roster.exe"
-cp "$program" "$drive/linux/.libs/demo_roster.exe"
+for tree in roster linux msys; do
+  mkdir -p "$drive/$tree/.libs"
+  cp "$program" "$drive/$tree/.libs/demo_roster.exe"
+done
 
 # Every directory in each form a user gives: Windows with either separator, and POSIX.
 settings=(--arch "$arch" --program-name demo_roster --lib-dir 'W:\corvane\.libs'
@@ -42,6 +45,13 @@ make_from_cmd() {
   local out=$1 err=$2
   shift 2
   run_program "$out" "$err" "$wine" cmd /c "$windows_tool" "$@"
+}
+
+# dump_lists WRAPPER: the search lists that the script of the wrapper (a Windows path) puts in
+# front of PATH, one after the other.
+dump_lists() {
+  run_program "$scratch/dump.out" "$scratch/dump.err" "$wine" "$1" --qn-dump-script
+  tr -d '\r' <"$scratch/dump.out" | sed -n 's/^ *PATH="\(.*\)\$PATH"$/\1/p' | tr -d '\n'
 }
 
 test_case="made from cmd"
@@ -64,9 +74,7 @@ run_program "$scratch/run.out" "$scratch/run.err" env PATH=/usr/bin:/bin \
   fail "the program wrote: $(cat "$scratch/run.out" "$scratch/run.err")"
 
 test_case="the dump names the tree's POSIX form"
-run_program "$scratch/dump.out" "$scratch/dump.err" "$wine" 'W:\roster\demo_roster.exe' \
-  --qn-dump-script
-lists=$(tr -d '\r' <"$scratch/dump.out" | sed -n 's/^ *PATH="\(.*\)\$PATH"$/\1/p' | tr -d '\n')
+lists=$(dump_lists 'W:\roster\demo_roster.exe')
 [ "$lists" = "$drive/corvane/.libs:/usr/local/bin:$drive/corvane/.libs:" ] ||
   fail "the script's lists: $lists"
 
@@ -98,6 +106,29 @@ linux_status=$?
 [ "$linux_status" = 2 ] && [ "$(cat "$scratch/linux-refused.err")" = "make-wrapper: --program-name \
 is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)" ] ||
   fail "the Linux tool: status $linux_status: $(cat "$scratch/linux-refused.err")"
+
+# Inside MSYS2 (MSYSTEM set), the POSIX paths of its shell, which its cygpath maps.
+test_case="inside MSYS2, its cygpath"
+MSYSTEM=MINGW64 WINEPATH=$(windows_path "$(dirname "$cygpath")") make_from_cmd \
+  "$scratch/msys.out" "$scratch/msys.err" --arch "$arch" --program-name demo_roster \
+  --lib-dir /w/corvane/.libs --exe-dir /w/corvane/.libs --output /w/msys/demo_roster.exe
+[ "$status" = 0 ] && [ ! -s "$scratch/msys.err" ] ||
+  fail "status $status: $(cat "$scratch/msys.err")"
+lists=$(dump_lists 'W:\msys\demo_roster.exe')
+[ "$lists" = "/w/corvane/.libs:/w/corvane/.libs:" ] || fail "the script's lists: $lists"
+run_program "$scratch/msys-run.out" "$scratch/msys-run.err" "$wine" 'W:\msys\demo_roster.exe' ann
+[ "$status" = 1 ] || fail "the wrapper: status $status: $(cat "$scratch/msys-run.err")"
+
+# A share, which only the user's mapping reaches; the tree's drive by a mapping of its own.
+test_case="a UNC directory by --path-map"
+make_from_cmd "$scratch/unc.out" "$scratch/unc.err" --arch "$arch" --program-name demo_roster \
+  --lib-dir '\\server\share\b\.libs' --path-map '/srv=\\server\share' --path-map "$drive=W:\\" \
+  --output 'W:\roster\unc.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/unc.err")"
+[ "$(tr -d '\r' <"$scratch/unc.err")" = "make-wrapper: warning: the library directory \
+\\\\server\\share\\b\\.libs (--lib-dir) does not exist" ] || fail "said: $(cat "$scratch/unc.err")"
+lists=$(dump_lists 'W:\roster\unc.exe')
+[ "$lists" = "/srv/b/.libs:/srv/b/.libs:" ] || fail "the script's lists: $lists"
 
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
