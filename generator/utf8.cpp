@@ -40,20 +40,21 @@ std::string sequence_problem(const std::string& text, size_t at, size_t length) 
     code_point = code_point << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
   }
   const unsigned least_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
+  bool overlong = code_point < least_for_length[length];
+  bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
+  if (!overlong && !surrogate && code_point <= 0x10FFFF) return "";
+  // Described only when wrong: a run reads every byte of the script it carries.
   std::string bytes = hex_bytes(text, at, length);
   std::string where = " at byte " + std::to_string(at + 1);
-  if (code_point < least_for_length[length]) {
+  if (overlong) {
     return "an overlong form: " + bytes + where + " is " + code_point_text(code_point) +
            " in more bytes than it takes";
   }
-  if (code_point >= 0xD800 && code_point <= 0xDFFF) {
+  if (surrogate) {
     return "a surrogate: " + bytes + where + " is " + code_point_text(code_point) +
            ", which only UTF-16 uses, in pairs";
   }
-  if (code_point > 0x10FFFF) {
-    return "a code point beyond U+10FFFF: " + bytes + where + " is " + code_point_text(code_point);
-  }
-  return "";
+  return "a code point beyond U+10FFFF: " + bytes + where + " is " + code_point_text(code_point);
 }
 
 }  // namespace
@@ -62,6 +63,10 @@ std::string utf8_problem(const std::string& text) {
   size_t at = 0;
   while (at < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
     std::string where = " at byte " + std::to_string(at + 1);
     if (is_continuation(lead)) {
       return "a stray continuation byte: " + hex_bytes(text, at, 1) + where +

@@ -84,7 +84,8 @@ std::string blob_literal_lines(const std::string& blob) {
 
 std::string wrapper_part_definitions(const std::string& blob) {
   return "// This wrapper's settings and script, the bytes that make-wrapper stamps into a prebuilt\n"
-         "// wrapper, as an array in the section where a stamped wrapper carries them. Data only.\n"
+         "// wrapper, as an array in the section where a stamped wrapper carries them. Data only;\n"
+         "// nothing refers to it by name, so a link keeps it by -Wl,--require-defined=qn_settings.\n"
          "extern const unsigned char qn_settings[] __asm__(\"qn_settings\");\n"
          "[[gnu::section(\".qnset\")]] alignas(" +
          std::to_string(settings_alignment) + ") const unsigned char qn_settings[" +

@@ -6,8 +6,8 @@
 #include "launcher/build_config.h"
 #include "script/wrapper_script_text.h"
 
-// Null until the settings are taken: nothing reads them before, but the message that the
-// wrapper carries none, which can name no source file of its own.
+// Null until the settings are taken, as nothing reads them before; but the message that the
+// wrapper carries no settings names a source file, which it then has none of.
 const char* wrapper_source_file = "(no settings)";
 const char* target_program;
 const char* exe_path_var;
