@@ -29,6 +29,7 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
     std::vector<std::string> exe_dirs;
     std::string arch;
     std::string subsystem = "";  // as given; empty when it is not
+    bool compile = false;
   };
   const Case cases[] = {
       {"the required options alone", required, "demo.exe", {"/b/.libs"}, "i686"},
@@ -53,6 +54,13 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
        {"/b/.libs"},
        "i686",
        "windows"},
+      {"the compiled route asked for",
+       with_required({"--compile"}),
+       "demo.exe",
+       {"/b/.libs"},
+       "i686",
+       "",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +77,7 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
     EXPECT_EQ(exe_dirs, c.exe_dirs);
     EXPECT_EQ(request.arch, c.arch);
     EXPECT_EQ(request.subsystem, c.subsystem);
+    EXPECT_EQ(request.compile, c.compile);
   }
 }
 
@@ -155,6 +164,7 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {"a bare argument", with_required({"stray"}), "unexpected argument 'stray'"},
       {"a missing value", with_required({"--exe-dir"}), "--exe-dir needs a value"},
       {"a value for --help", {"--help=yes"}, "--help takes no value"},
+      {"a value for --compile", with_required({"--compile=yes"}), "--compile takes no value"},
       {"a second library directory", with_required({"--lib-dir", "/c/.libs"}),
        "give further directories of the executable search list with --exe-dir"},
       {"a name with .exe",

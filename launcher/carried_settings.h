@@ -10,6 +10,7 @@
 //   per entry, in CarriedEntry's order       its offset from the start, its length
 //   the entries' bytes; every entry but script_pieces is text followed by a NUL, which its length
 //   leaves out, so that the wrapper reads it in place
+//   NULs up to the total length, a multiple of 32, the alignment of a compiled wrapper's array
 #pragma once
 
 #include <stddef.h>

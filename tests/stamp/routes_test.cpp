@@ -59,7 +59,8 @@ Made make_and_run(const Arch& arch, const std::string& tree,
   return result;
 }
 
-// Directories whose Windows forms fill PATH's longest value, 32,767 characters, in both lists.
+// Executable directories whose Windows forms fill the longest value PATH holds, 32,767
+// characters.
 std::vector<std::string> longest_lists(const std::string& tree) {
   std::vector<std::string> options;
   std::string dir = tree + "/" + std::string(250, 'd');
@@ -124,6 +125,55 @@ TEST(StampedAndCompiledUnderWine, CarryTheSameSettingsAndDumpTraceAndLaunchAlike
       EXPECT_NE(stamped.traced_launch.out.find("<activeCodePage"), std::string::npos);
       EXPECT_EQ(stamped.traced_launch.status, compiled.traced_launch.status);
       EXPECT_EQ(stamped.traced_launch.out, compiled.traced_launch.out);
+    }
+  }
+}
+
+// A wrapper without its settings, or with settings that something changed after they were
+// stamped, starts nothing and says so.
+TEST(StampedWrapperUnderWine, EndsAtOnceWhenItsSettingsAreMissingOrDamaged) {
+  for (const Arch& arch : archs) {
+    SCOPED_TRACE(arch.name);
+    std::string tree = std::string(QN_STAMP_SCRATCH) + "/damaged/" + arch.name;
+    std::filesystem::remove_all(tree);
+    std::filesystem::create_directories(tree + "/.libs");
+    std::filesystem::copy_file(arch.program, tree + "/.libs/prog.exe");
+    std::string wrapper = tree + "/prog.exe";
+    CommandResult made = run({QN_MAKE_WRAPPER, "--arch", arch.name, "--program-name", "prog",
+                              "--lib-dir", tree + "/.libs", "--output", wrapper},
+                             true);
+    ASSERT_EQ(made.status, 0) << made.out;
+    std::string image = read_file(wrapper);
+    // The section is the image's last; the reader's own copy of the magic lies before it.
+    size_t magic = image.rfind(std::string("QNSET1\0\0", 8));
+    ASSERT_NE(magic, std::string::npos);
+    std::string damaged = image;
+    damaged[magic + 5] = '9';
+    std::string settings;
+    ASSERT_TRUE(read_pe_section(damaged, settings_section_name, &settings));
+    ASSERT_EQ(settings.rfind("QNSET9", 0), 0u) << "the magic changed is not the section's";
+    struct Case {
+      const char* what;
+      std::string image;
+    };
+    const Case cases[] = {
+        {"no settings section: the template itself",
+         read_file(QN_MAKE_WRAPPER_TEMPLATE_DIR + std::string("/") + arch.name +
+                   "/wrapper-template.exe")},
+        {"another magic", damaged},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_FALSE(c.image.empty());
+      write_file(wrapper, c.image);
+      CommandResult ran = under_wine({wrapper, "manifest", windows_path(wrapper)}, true);
+      EXPECT_EQ(ran.status, 1);
+      EXPECT_NE(ran.out.find("quarnel-wrapper:(no settings):"), std::string::npos) << ran.out;
+      EXPECT_NE(ran.out.find(": FATAL: this wrapper carries no settings, or damaged ones: make it "
+                             "again with make-wrapper."),
+                std::string::npos)
+          << ran.out;
+      EXPECT_EQ(ran.out.find("<activeCodePage"), std::string::npos) << "the program ran";
     }
   }
 }
