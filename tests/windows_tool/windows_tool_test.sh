@@ -63,15 +63,8 @@ make_from_cmd "$scratch/make.out" "$scratch/make.err" "${settings[@]}" \
 leftovers=$(find "$drive/roster" -name '*.partial')
 [ -z "$leftovers" ] || fail "work files left: $leftovers"
 
-# Started from W: with the caller's PATH, which holds no DLL of the demo's.
 test_case="the wrapper finds the tree's DLL on W:"
-run_program "$scratch/run.out" "$scratch/run.err" env PATH=/usr/bin:/bin \
-  "$wine" 'W:\roster\demo_roster.exe' ann bo
-[ "$status" = 2 ] || fail "status $status: $(cat "$scratch/run.err")"
-[ "$(tr -d '\r' <"$scratch/run.out")" = "Roster of 2 names (formatted by corvane 1.0)
-   1. Ann
-   2. Bo" ] ||
-  fail "the program wrote: $(cat "$scratch/run.out" "$scratch/run.err")"
+expect_demo_roster "$wine" 'W:\roster\demo_roster.exe' "$scratch"
 
 test_case="the dump names the tree's POSIX form"
 lists=$(dump_lists 'W:\roster\demo_roster.exe')
