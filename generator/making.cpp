@@ -239,7 +239,7 @@ std::string compile_wrapper(const WrapperJob& job, const std::string& partial_ou
     return "cannot make a directory in " + temporary_parent + ": " + system_error();
   }
   remember(cleanup_dirs, work);
-  std::string part = work + "/" + file_name_of(job.source);
+  std::string part = path_below(work, file_name_of(job.source));
   if (!write_new_file(part, job.part_text)) {
     return "cannot write the wrapper's source " + job.source + ": " + system_error();
   }

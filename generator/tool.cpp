@@ -140,7 +140,7 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
 
   if (prebuilt_objects(*arch).empty()) {
     return failure("this installation carries no prebuilt code for --arch " + request.arch +
-                   " (in " + prebuilt_dir() + "/" + request.arch + "): its compiler, " +
+                   " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
                    arch->compiler +
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");

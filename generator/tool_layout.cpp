@@ -1,5 +1,6 @@
 #include "generator/tool_layout.h"
 
+#include "generator/making.h"
 #include "platform/tool_host.h"
 
 // Embedded by the build from the project's sources.
@@ -35,11 +36,11 @@ std::string prebuilt_dir() {
   // The tool's own file, wherever a link to it or the current directory lie.
   std::string tool = tool_host::own_file();
   if (tool.empty()) return "";
-  return tool.substr(0, tool.find_last_of(tool_host::path_separators) + 1) + prebuilt_dir_from_tool;
+  return path_below(directory_of(tool), prebuilt_dir_from_tool);
 }
 
 std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
-  std::string dir = prebuilt_dir() + "/" + arch.name + "/";
+  std::string dir = path_below(prebuilt_dir(), std::string(arch.name) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (std::string(arch.runtime) == "windows") objects.push_back(dir + "manifest.o");
@@ -64,7 +65,7 @@ const char* common_source(const std::string& runtime) {
 }
 
 std::string wrapper_template_path(const ArchSpec& arch) {
-  return prebuilt_dir() + "/" + arch.name + "/wrapper-template.exe";
+  return path_below(prebuilt_dir(), std::string(arch.name) + "/wrapper-template.exe");
 }
 
 const char* script_template() { return qn_script_template; }

@@ -38,9 +38,6 @@ FileKind kind_behind(const std::string& path);
 // Whether the process may make files in the directory dir.
 bool may_write_in(const std::string& dir);
 
-// Whether path names a file this process may start.
-bool is_executable(const std::string& path);
-
 // path made absolute as the system will name it (links resolved where the system resolves
 // them); path itself when the system cannot say.
 std::string absolute_path(const std::string& path);

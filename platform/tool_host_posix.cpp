@@ -51,8 +51,6 @@ FileKind kind_behind(const std::string& path) {
 
 bool may_write_in(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
 
-bool is_executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
 std::string absolute_path(const std::string& path) {
   char resolved[PATH_MAX];
   return realpath(path.c_str(), resolved) != nullptr ? resolved : path;

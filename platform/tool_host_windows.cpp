@@ -96,8 +96,6 @@ FileKind kind_behind(const std::string& path) {
 // a directory that refuses it makes the first write fail, with the system's words for why.
 bool may_write_in(const std::string& dir) { return kind_behind(dir) == FileKind::directory; }
 
-bool is_executable(const std::string& path) { return kind_behind(path) == FileKind::regular; }
-
 std::string absolute_path(const std::string& path) {
   std::wstring name = wide(path);
   DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
@@ -140,7 +138,7 @@ std::string find_on_search_path(const std::string& program, const std::string& p
     at = end + 1;
     if (dir.empty()) continue;
     std::string candidate = dir + "\\" + program + ".exe";
-    if (is_executable(candidate)) return candidate;
+    if (kind_behind(candidate) == FileKind::regular) return candidate;
   }
   return "";
 }
@@ -306,7 +304,7 @@ std::wstring environment_less(std::span<const char* const> dropped) {
     bool drop = false;
     for (const char* name : dropped) {
       std::wstring key = wide(name) + L"=";
-      drop = drop || (text.size() > key.size() &&
+      drop = drop || (text.size() >= key.size() &&
                       CompareStringOrdinal(text.data(), static_cast<int>(key.size()), key.data(),
                                            static_cast<int>(key.size()), TRUE) == CSTR_EQUAL);
     }

@@ -6,7 +6,7 @@
 # tools refuse alike. A wrapper that is running when it is made again is moved aside, since
 # Windows replaces no running program's file, and the new one takes its place.
 #
-# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH SCRATCH
+# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER SCRATCH
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
@@ -14,11 +14,12 @@
 #   DRIVE         the directory of the prefix's drive W:, which Wine's mount manager, reading its
 #                 drives as it starts, knows only when it is there before (wine.sh --boot)
 #   CYGPATH       a stand-in for MSYS2's cygpath.exe, in a directory of its own
+#   COMPILER      a stand-in for the compiler of --compile
 #   SCRATCH       a directory this script may fill
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 scratch=$9
+wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 scratch=${10}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -122,6 +123,27 @@ make_from_cmd "$scratch/unc.out" "$scratch/unc.err" --arch "$arch" --program-nam
 \\\\server\\share\\b\\.libs (--lib-dir) does not exist" ] || fail "said: $(cat "$scratch/unc.err")"
 lists=$(dump_lists 'W:\roster\unc.exe')
 [ "$lists" = "/srv/b/.libs:/srv/b/.libs:" ] || fail "the script's lists: $lists"
+
+# --compile runs the compiler with the words of its command as a program reads them (an output
+# in a directory with a blank, a flag with quotes and backslashes), and without the variables
+# kept from compilers; one that fails leaves nothing behind.
+test_case="--compile"
+compile_settings=(--arch "$arch" --program-name demo_roster --lib-dir 'W:\corvane\.libs'
+                  --compile --cxx "$(windows_path "$compiler")")
+mkdir -p "$drive/compiled dir"
+CPATH='W:\include' CXXFLAGS='-DQ=\"x\"' make_from_cmd "$scratch/compile.out" \
+  "$scratch/compile.err" "${compile_settings[@]}" --output 'W:\compiled dir\demo_roster.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/compile.err")"
+words=$(tr -d '\r' <"$drive/compiled dir/demo_roster.exe")
+grep -q -x -F -e '-DQ=\"x\"' <<<"$words" || fail "the compiler was given: $words"
+STAND_IN_STATUS=3 make_from_cmd "$scratch/failed.out" "$scratch/failed.err" \
+  "${compile_settings[@]}" --output 'W:\compiled dir\failed.exe'
+said=$(tr -d '\r' <"$scratch/failed.err" | grep -v '^make-wrapper: warning: ' | head -n 1)
+[ "$status" = 1 ] &&
+  [[ "$said" == "make-wrapper: compiling the wrapper W:\compiled dir\failed.exe failed with status 3: "* ]] ||
+  fail "a failed compile: status $status: $said"
+[ "$(ls -A "$drive/compiled dir")" = "$(printf '%s\n' .libs demo_roster.exe)" ] ||
+  fail "left in the output directory: $(ls -A "$drive/compiled dir")"
 
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
