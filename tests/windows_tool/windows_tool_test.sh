@@ -6,7 +6,7 @@
 # tools refuse alike. A wrapper that is running when it is made again is moved aside, since
 # Windows replaces no running program's file, and the new one takes its place.
 #
-# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER SCRATCH
+# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
@@ -15,11 +15,12 @@
 #                 drives as it starts, knows only when it is there before (wine.sh --boot)
 #   CYGPATH       a stand-in for MSYS2's cygpath.exe, in a directory of its own
 #   COMPILER      a stand-in for the compiler of --compile
+#   OBJDUMP       an objdump that reads Windows programs
 #   SCRATCH       a directory this script may fill
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 scratch=${10}
+wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 objdump=${10} scratch=${11}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -27,6 +28,9 @@ cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.out" 2>&1
   { cat "$scratch/install.out"; echo "FAIL: cannot install the build"; exit 1; }
 windows_tool=$(windows_path "$scratch/prefix/bin/make-wrapper.exe")
 linux_tool=$scratch/prefix/bin/make-wrapper
+# The system's own runtime, and nothing beside it to ship.
+imports=$("$objdump" -p "$scratch/prefix/bin/make-wrapper.exe" | sed -n 's/^\tDLL Name: //p' | sort)
+[ "$imports" = "$(printf '%s\n' KERNEL32.dll msvcrt.dll)" ] || fail "make-wrapper.exe imports $imports"
 
 [ "$(readlink "$prefix/dosdevices/w:")" = "$drive" ] || fail "W: is not $drive"
 rm -rf "${drive:?}"/*
