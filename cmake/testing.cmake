@@ -13,6 +13,8 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 
   set(QN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # The directory of the prefix's drive W:, which tests/windows_tool fills.
+  set(QN_WINE_TEST_DRIVE ${CMAKE_BINARY_DIR}/tests/windows_tool/w-drive)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)

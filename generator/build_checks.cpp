@@ -1,16 +1,14 @@
 #include "generator/build_checks.h"
 
-#include <sys/stat.h>
-
 #include "generator/program_subsystem.h"
 #include "generator/search_lists.h"
 #include "generator/utf8.h"
+#include "platform/tool_host.h"
 
 namespace {
 
-bool exists_as(const std::string& path, mode_t type) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == type;
+bool exists_as(const std::string& path, tool_host::FileKind kind) {
+  return tool_host::kind_behind(path) == kind;
 }
 
 std::string long_path_warning(const std::string& what, const std::string& form) {
@@ -27,11 +25,12 @@ std::string bits_of(const std::string& arch) { return arch == "x86_64" ? "a 64-b
 std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForms& wrapper,
                                         const PathForms& program) {
   std::vector<std::string> warnings;
-  if (!exists_as(s.lib_dir.posix, S_IFDIR)) {
-    warnings.push_back("the library directory " + s.lib_dir.posix + " (--lib-dir) does not exist");
+  if (!exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
+    warnings.push_back("the library directory " + native_form(s.lib_dir) +
+                       " (--lib-dir) does not exist");
   }
-  if (!exists_as(program.posix, S_IFREG)) {
-    warnings.push_back("the program " + program.posix +
+  if (!exists_as(native_form(program), tool_host::FileKind::regular)) {
+    warnings.push_back("the program " + native_form(program) +
                        " does not exist; the wrapper starts it "
                        "once it does");
   }
@@ -55,7 +54,7 @@ std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForm
 }
 
 std::string program_arch_warning(const std::string& program_path, const std::string& arch) {
-  if (!exists_as(program_path, S_IFREG)) return "";
+  if (!exists_as(program_path, tool_host::FileKind::regular)) return "";
   std::string machine = pe_machine(program_head(program_path));
   if (machine == arch) return "";
   if (machine.empty()) {

@@ -1,29 +1,8 @@
 #include "generator/host_forms.h"
 
-#include <stdlib.h>
-#include <sys/utsname.h>
-#include <unistd.h>
+#include "platform/tool_host.h"
 
 namespace {
-
-std::string variable(const char* name) {
-  const char* value = getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The first executable cygpath in the directories of path; empty when there is none. An empty
-// entry is the current directory, as the shell reads it.
-std::string cygpath_on(const std::string& path) {
-  size_t at = 0;
-  while (at <= path.size()) {
-    size_t end = std::min(path.find(':', at), path.size());
-    std::string dir = path.substr(at, end - at);
-    std::string candidate = (dir.empty() ? "." : dir) + "/cygpath";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    at = end + 1;
-  }
-  return "";
-}
 
 bool inside_msys2_or_cygwin(const HostFacts& host) {
   return !host.msystem.empty() || host.system_name.starts_with("CYGWIN") ||
@@ -33,13 +12,18 @@ bool inside_msys2_or_cygwin(const HostFacts& host) {
 }  // namespace
 
 HostFacts facts_of_this_host() {
+  using tool_host::variable;
   HostFacts host;
   host.msystem = variable("MSYSTEM");
-  struct utsname names;
-  if (uname(&names) == 0) host.system_name = names.sysname;
-  host.cygpath = cygpath_on(variable("PATH"));
+  host.system_name = tool_host::system_name();
+  host.cygpath = tool_host::find_on_search_path("cygpath", variable("PATH"));
   host.wineprefix = variable("WINEPREFIX");
   host.home = variable("HOME");
+  host.windows = tool_host::native_paths_are_windows;
+  std::vector<std::pair<std::string, std::string>> drives;
+  if (tool_host::wine_drives(&host.wine_dosdevices, &drives)) {
+    for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
+  }
   return host;
 }
 
@@ -54,9 +38,16 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
     source->origin = host.cygpath;
     return true;
   }
-  std::string dosdevices = dosdevices_of(host.wineprefix, host.home);
-  std::vector<DriveLink> links =
-      dosdevices.empty() ? std::vector<DriveLink>{} : read_drive_links(dosdevices);
+  std::string dosdevices = host.wine_dosdevices;
+  std::vector<DriveLink> links = host.wine_drives;
+  if (host.windows && links.empty()) {
+    source->origin = "no mapping, since make-wrapper runs on Windows outside MSYS2 and Cygwin";
+    return true;
+  }
+  if (!host.windows) {
+    dosdevices = dosdevices_of(host.wineprefix, host.home);
+    if (!dosdevices.empty()) links = read_drive_links(dosdevices);
+  }
   source->mapping = wine_mapping(dosdevices, links);
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
   source->origin = links.empty() ? "Wine's default drive, Z: for / (no drives in the prefix " +

@@ -3,8 +3,11 @@
 //   MSYS2, Cygwin    the system's cygpath, when it is on PATH and make-wrapper runs inside that
 //                    system: MSYSTEM is set (MSYS2 sets it in every shell) or the system's name
 //                    is Cygwin's or MSYS2's ("CYGWIN_NT-10.0", "MSYS_NT-10.0")
-//   Wine             the drives of the prefix in WINEPREFIX, else ~/.wine; "Z:" for "/" when
-//                    that prefix has none
+//   Wine             to a Windows program under Wine, the drives of the prefix it runs in, as
+//                    Wine itself gives them; on any other host the drives of the prefix in
+//                    WINEPREFIX, else ~/.wine; "Z:" for "/" when that prefix has none
+//   nothing          on Windows itself, outside MSYS2 and Cygwin: each directory that a
+//                    --path-map does not reach is refused
 #pragma once
 
 #include <string>
@@ -20,6 +23,11 @@ struct HostFacts {
   std::string cygpath;
   std::string wineprefix;
   std::string home;
+  // A Windows program's: the prefix's dosdevices directory and its drives when it runs under
+  // Wine, which knows them, and whether it runs on Windows at all.
+  std::string wine_dosdevices = "";
+  std::vector<DriveLink> wine_drives = {};
+  bool windows = false;
 };
 
 // The facts of the host this process runs on.

@@ -1,26 +1,17 @@
 #include "generator/making.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 
-extern char** environ;
+#include "generator/report.h"
+#include "platform/tool_host.h"
 
 namespace {
 
 // The longest file name, in bytes, that the file systems make-wrapper writes to take.
-constexpr size_t longest_file_name = NAME_MAX;
+constexpr size_t longest_file_name = 255;
 
 // A name that no other run on this machine uses at the same time, which fits wherever name
 // does: name is cut, at the start of a character, to leave room for what marks the run.
@@ -28,14 +19,13 @@ std::string name_of_this_run(const std::string& dir, const std::string& name) {
   static int count = 0;
   // Appended piece by piece: g++ 12 takes a chain of + here for an overlapping copy (-Wrestrict).
   std::string mark = ".";
-  mark += std::to_string(getpid());
+  mark += std::to_string(tool_host::process_id());
   mark += "-";
   mark += std::to_string(++count);
   mark += ".partial";
   size_t kept = std::min(name.size(), longest_file_name - 1 - mark.size());
   while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
-  std::string partial = dir;
-  partial += "/.";
+  std::string partial = path_below(dir, ".");
   partial.append(name, 0, kept);
   partial += mark;
   return partial;
@@ -66,69 +56,19 @@ void forget(char (*paths)[4096], const std::string& path) {
 // comes; a directory that is not empty stays.
 void clean_up() {
   for (auto& file : cleanup_files) {
-    if (file[0] != '\0') unlink(file);
+    if (file[0] != '\0') tool_host::remove_file(file);
     file[0] = '\0';
   }
   for (int i = max_cleanup_paths - 1; i >= 0; --i) {
-    if (cleanup_dirs[i][0] != '\0') rmdir(cleanup_dirs[i]);
+    if (cleanup_dirs[i][0] != '\0') tool_host::remove_directory(cleanup_dirs[i]);
     cleanup_dirs[i][0] = '\0';
   }
 }
 
-// The compiler or linker that runs now, 0 when none does: the leader of a process group of its
-// own, so that whatever it starts in turn ends with it.
-volatile sig_atomic_t running_child = 0;
-
-// A child cut off with the run would go on writing its output after the clean-up: it is ended,
-// and waited for, first.
-void end_running_child(int signal_number) {
-  pid_t child = running_child;
-  if (child <= 0) return;
-  kill(-child, signal_number);
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-  }
-  running_child = 0;
-}
-
-void clean_up_and_end(int signal_number) {
-  end_running_child(signal_number);
-  clean_up();
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
-constexpr int cut_off_signals[] = {SIGINT, SIGTERM, SIGHUP};
-
-void clean_up_when_cut_off() {
-  for (int signal_number : cut_off_signals) signal(signal_number, clean_up_and_end);
-}
-
-// Keeps the signals that cut a run off waiting, for what must not be cut in two; *previous
-// receives the mask to give back.
-void hold_cut_off_signals(sigset_t* previous) {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal_number : cut_off_signals) sigaddset(&held, signal_number);
-  sigprocmask(SIG_BLOCK, &held, previous);
-}
-
-void release_cut_off_signals(const sigset_t& previous) {
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-}
-
-// mode as the umask leaves it, as for any new file.
-bool write_new_file(const std::string& path, const std::string& text, mode_t mode = 0666) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+// Executable when asked, as the linker leaves a compiled wrapper; otherwise as for any new file.
+bool write_new_file(const std::string& path, const std::string& text, bool executable = false) {
   remember(cleanup_files, path);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<size_t>(written);
-  }
-  return close(fd) == 0 && done == text.size();
+  return tool_host::write_new_file(path, text, executable);
 }
 
 // Variables that would change what the compiler reads or writes behind its command line; the
@@ -148,91 +88,55 @@ const char* const compiler_variables_dropped[] = {
     "GCC_EXTRA_DIAGNOSTIC_OUTPUT",
 };
 
-bool is_dropped(const char* entry) {
-  for (const char* name : compiler_variables_dropped) {
-    size_t length = strlen(name);
-    if (strncmp(entry, name, length) == 0 && entry[length] == '=') return true;
-  }
-  return false;
-}
-
-// Runs command and waits for it; its exit status, or -1 when it could not be started, with
-// *problem saying so, or did not end normally.
-int run(const std::vector<std::string>& command, std::string* problem) {
-  std::vector<char*> argv;
-  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!is_dropped(*entry)) envp.push_back(*entry);
-  }
-  envp.push_back(nullptr);
-  // The child is known to the signal handler from its first moment: it starts with the signals
-  // held, as they are in the run until it is recorded, and gets the run's own mask back.
-  sigset_t previous;
-  hold_cut_off_signals(&previous);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigmask(&attributes, &previous);
-  pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  if (error == 0) running_child = child;
-  release_cut_off_signals(previous);
-  if (error != 0) {
-    *problem = "cannot start " + command[0] + ": " + strerror(error) + "\n";
-    return -1;
-  }
-  int status = 0;
-  int waited = 0;
-  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-  }
-  running_child = 0;
-  if (waited < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string joined(const std::vector<std::string>& words) {
   std::string line;
   for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
   return line;
 }
 
-// Reads a regular file whole; false with errno set otherwise. A FIFO put in the file's place
-// does not hold the run, which waits on it with its signals held.
-bool read_regular_file(const std::string& path, std::string* text) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return false;
-  }
-  char buffer[65536];
-  ssize_t got = 0;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    text->append(buffer, static_cast<size_t>(got));
-  }
-  int error = errno;
-  close(fd);
-  errno = error;
-  return got == 0;
-}
-
 // A copy of the source in place now, at kept, to put back when the wrapper cannot follow the
-// new source; false with errno set when there is one and it cannot be copied. *copied says
+// new source; false when there is one and it cannot be copied. *copied says
 // whether there was one.
 bool keep_previous_source(const std::string& source, const std::string& kept, bool* copied) {
   std::string text;
   *copied = false;
-  if (!read_regular_file(source, &text)) return errno == ENOENT;
+  if (!tool_host::read_regular_file(source, &text)) {
+    return tool_host::is_missing_error(tool_host::last_error());
+  }
   *copied = write_new_file(kept, text);
   return *copied;
+}
+
+std::string system_error() { return tool_host::error_text(tool_host::last_error()); }
+
+// Moves the file partial into place as path. A program running from path cannot be replaced on
+// Windows, but it can be renamed: it is moved aside, under a name of this run's, the new file
+// takes its place, and the old one is removed once it can be, which is once it has ended; a
+// warning names what stays. False with the system's code in *error when partial did not move;
+// path is then what it was.
+bool move_in_over_running(const std::string& partial, const std::string& path, int* error) {
+  if (tool_host::replace_file(partial, path)) return true;
+  *error = tool_host::last_error();
+  if (!tool_host::is_in_use_error(*error)) return false;
+  std::string aside = name_of_this_run(directory_of(path), file_name_of(path));
+  remember(cleanup_files, aside);
+  if (!tool_host::replace_file(path, aside)) {
+    *error = tool_host::last_error();
+    forget(cleanup_files, aside);
+    return false;
+  }
+  if (!tool_host::replace_file(partial, path)) {
+    *error = tool_host::last_error();
+    tool_host::replace_file(aside, path);
+    forget(cleanup_files, aside);
+    return false;
+  }
+  forget(cleanup_files, aside);
+  if (!tool_host::remove_file(aside.c_str())) {
+    report_warning("the previous " + path + " is running, so it was moved aside as " + aside +
+                   ", which may be removed once it has ended");
+  }
+  return true;
 }
 
 // Moves source and wrapper into place together or not at all: when the wrapper cannot follow
@@ -242,55 +146,69 @@ bool keep_previous_source(const std::string& source, const std::string& kept, bo
 std::string move_into_place(const std::string& libs_dir, const std::string& partial_source,
                             const std::string& source, const std::string& partial_output,
                             const std::string& output) {
-  sigset_t previous;
-  hold_cut_off_signals(&previous);
-  int lock = open(libs_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock >= 0) flock(lock, LOCK_EX);
+  tool_host::hold_interrupts();
+  tool_host::Lock lock = tool_host::lock_directory(libs_dir);
   std::string kept = name_of_this_run(libs_dir, file_name_of(source));
   bool copied = false;
+  int error = 0;
   std::string problem;
   if (!keep_previous_source(source, kept, &copied)) {
-    problem = "cannot keep a copy of " + source + " while the new one moves in: " + strerror(errno);
-  } else if (rename(partial_source.c_str(), source.c_str()) != 0) {
-    problem = "cannot move the wrapper's source into place as " + source + ": " + strerror(errno);
-  } else if (rename(partial_output.c_str(), output.c_str()) != 0) {
-    problem = "cannot move the wrapper into place as " + output + ": " + strerror(errno);
+    problem = "cannot keep a copy of " + source + " while the new one moves in: " + system_error();
+  } else if (!tool_host::replace_file(partial_source, source)) {
+    problem = "cannot move the wrapper's source into place as " + source + ": " + system_error();
+  } else if (!move_in_over_running(partial_output, output, &error)) {
+    problem =
+        "cannot move the wrapper into place as " + output + ": " + tool_host::error_text(error);
     bool put_back =
-        copied ? rename(kept.c_str(), source.c_str()) == 0 : unlink(source.c_str()) == 0;
+        copied ? tool_host::replace_file(kept, source) : tool_host::remove_file(source.c_str());
     if (put_back) {
       copied = false;
     } else {
       problem += "; " + source + " is the new one, and the wrapper the previous one";
     }
   }
-  if (copied) unlink(kept.c_str());
+  if (copied) tool_host::remove_file(kept.c_str());
   forget(cleanup_files, kept);
   if (problem.empty()) {
     forget(cleanup_files, partial_source);
     forget(cleanup_files, partial_output);
   }
-  if (lock >= 0) close(lock);
-  release_cut_off_signals(previous);
+  tool_host::unlock(lock);
+  tool_host::release_interrupts();
   return problem;
 }
 
 }  // namespace
 
 std::string directory_of(const std::string& path) {
-  size_t slash = path.rfind('/');
+  size_t slash = path.find_last_of(tool_host::path_separators);
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  // The root keeps its separator: "/", and "C:\" on Windows.
+  bool root = path.find_last_not_of(tool_host::path_separators, slash) == std::string::npos ||
+              path[slash - 1] == ':';
+  return path.substr(0, root ? slash + 1 : slash);
 }
 
-std::string file_name_of(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string path_below(const std::string& dir, const std::string& rest) {
+  char separator = tool_host::path_separators[0];
+  std::string path = dir;
+  if (path.find_last_of(tool_host::path_separators) + 1 != path.size()) path += separator;
+  for (char c : rest) path += c == '/' ? separator : c;
+  return path;
+}
+
+std::string file_name_of(const std::string& path) {
+  return path.substr(path.find_last_of(tool_host::path_separators) + 1);
+}
 
 std::string write_file_in_place(const std::string& path, const std::string& text) {
-  clean_up_when_cut_off();
+  tool_host::clean_up_when_cut_off(clean_up);
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
-  if (!write_new_file(partial, text) || rename(partial.c_str(), path.c_str()) != 0) {
-    int error = errno;
+  int error = 0;
+  if (!write_new_file(partial, text)) error = tool_host::last_error();
+  if (error != 0 || !move_in_over_running(partial, path, &error)) {
     clean_up();
-    return "cannot write " + path + ": " + strerror(error);
+    return "cannot write " + path + ": " + tool_host::error_text(error);
   }
   forget(cleanup_files, partial);
   return "";
@@ -302,8 +220,9 @@ namespace {
 // a socket or a directory is no earlier wrapper or source. A symbolic link is replaced itself,
 // never written through. An empty string when there is nothing of that kind.
 std::string not_to_be_replaced(const std::string& what, const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode) || S_ISLNK(status.st_mode)) {
+  tool_host::FileKind kind = tool_host::kind_at(path);
+  if (kind == tool_host::FileKind::none || kind == tool_host::FileKind::regular ||
+      kind == tool_host::FileKind::symbolic_link) {
     return "";
   }
   return "the " + what + " " + path +
@@ -314,23 +233,22 @@ std::string not_to_be_replaced(const std::string& what, const std::string& path)
 // Compiles the job's part into partial_output, from a directory of its own: the directory's
 // name goes into no wrapper. An empty string, or what failed.
 std::string compile_wrapper(const WrapperJob& job, const std::string& partial_output) {
-  const char* tmp = getenv("TMPDIR");
-  std::string work =
-      std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/make-wrapper.XXXXXX";
-  if (mkdtemp(work.data()) == nullptr) {
-    return "cannot make a directory in " + directory_of(work) + ": " + strerror(errno);
+  std::string temporary_parent;
+  std::string work = tool_host::make_temporary_directory("make-wrapper", &temporary_parent);
+  if (work.empty()) {
+    return "cannot make a directory in " + temporary_parent + ": " + system_error();
   }
   remember(cleanup_dirs, work);
-  std::string part = work + "/" + file_name_of(job.source);
+  std::string part = path_below(work, file_name_of(job.source));
   if (!write_new_file(part, job.part_text)) {
-    return "cannot write the wrapper's source " + job.source + ": " + strerror(errno);
+    return "cannot write the wrapper's source " + job.source + ": " + system_error();
   }
   std::vector<std::string> command = job.compile_head;
   command.push_back(part);
   command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
   command.insert(command.end(), {"-o", partial_output});
   std::string start_problem;
-  int status = run(command, &start_problem);
+  int status = tool_host::run_program(command, compiler_variables_dropped, &start_problem);
   if (status != 0) {
     return start_problem + "compiling the wrapper " + job.output + " failed" +
            (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
@@ -353,13 +271,14 @@ std::string make_wrapper_files(const WrapperJob& job) {
            std::to_string(length) + " bytes, more than the " + std::to_string(longest_file_name) +
            " a file system takes: give a shorter --program-name";
   }
-  clean_up_when_cut_off();
+  tool_host::clean_up_when_cut_off(clean_up);
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
-  if (mkdir(libs_dir.c_str(), 0777) == 0) {
+  tool_host::Made made = tool_host::make_directory(libs_dir);
+  if (made == tool_host::Made::made) {
     remember(cleanup_dirs, libs_dir);
-  } else if (errno != EEXIST) {
-    return "cannot create " + libs_dir + ": " + strerror(errno);
+  } else if (made == tool_host::Made::failed) {
+    return "cannot create " + libs_dir + ": " + system_error();
   }
 
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
@@ -367,11 +286,10 @@ std::string make_wrapper_files(const WrapperJob& job) {
   remember(cleanup_files, partial_output);
   std::string problem;
   if (!write_new_file(partial_source, job.source_text)) {
-    problem = "cannot write the wrapper's source " + job.source + ": " + strerror(errno);
+    problem = "cannot write the wrapper's source " + job.source + ": " + system_error();
   } else if (!job.image.empty()) {
-    // Executable, as the linker leaves a compiled wrapper.
-    if (!write_new_file(partial_output, job.image, 0777)) {
-      problem = "cannot write the wrapper " + job.output + ": " + strerror(errno);
+    if (!write_new_file(partial_output, job.image, true)) {
+      problem = "cannot write the wrapper " + job.output + ": " + system_error();
     }
   } else {
     problem = compile_wrapper(job, partial_output);

@@ -28,5 +28,8 @@ std::string write_file_in_place(const std::string& path, const std::string& text
 // The directory part of path: "." when it has none, "/" for a file in the root.
 std::string directory_of(const std::string& path);
 
+// The path of rest ("a/b", "/" between components) inside dir, with this system's separator.
+std::string path_below(const std::string& dir, const std::string& rest);
+
 // The last component of path.
 std::string file_name_of(const std::string& path);

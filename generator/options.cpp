@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "generator/making.h"
 #include "generator/program_subsystem.h"
 #include "generator/windows_names.h"
 
@@ -106,11 +107,11 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
     }
   }
   if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
-  // Written where its POSIX form says; a relative or POSIX path is that already.
-  if (is_absolute_windows(request->output) && !is_absolute_posix(request->output)) {
+  // Written where its form for this host's files says; a relative path is that already.
+  if (is_foreign_absolute(request->output)) {
     PathForms output;
     problem = take_forms(source, "--output", request->output, &output);
-    request->output = output.posix;
+    request->output = native_form(output);
   }
   return problem;
 }
@@ -178,7 +179,7 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
   if (std::string problem = take_directories(given, host, request); !problem.empty()) {
     return problem;
   }
-  std::string output_name = request->output.substr(request->output.rfind('/') + 1);
+  std::string output_name = file_name_of(request->output);
   if (std::string problem = windows_name_problem("--output's file name", output_name);
       !problem.empty()) {
     return problem;

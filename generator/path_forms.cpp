@@ -1,6 +1,7 @@
 #include "generator/path_forms.h"
 
 #include "generator/cygpath_query.h"
+#include "platform/tool_host.h"
 
 namespace {
 
@@ -12,6 +13,17 @@ bool other_form(const FormSource& source, const std::string& path, bool to_windo
 }
 
 }  // namespace
+
+const std::string& native_form(const PathForms& forms) {
+  return tool_host::native_paths_are_windows ? forms.windows : forms.posix;
+}
+
+bool is_foreign_absolute(const std::string& path) {
+  if (tool_host::native_paths_are_windows) {
+    return is_absolute_posix(path) && !is_absolute_windows(path);
+  }
+  return is_absolute_windows(path) && !is_absolute_posix(path);
+}
 
 bool forms_of(const FormSource& source, const std::string& path, PathForms* forms,
               std::string* problem) {

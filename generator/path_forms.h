@@ -20,6 +20,13 @@ struct FormSource {
   std::string origin;  // what the source is, as a message names it: "the drives of the Wine ..."
 };
 
+// The form that this host's files take: Windows on Windows, POSIX elsewhere.
+const std::string& native_form(const PathForms& forms);
+
+// Whether path is an absolute path in the form that this host's files do not take, and so names
+// a file only through the mapping: "C:\b" on POSIX, "/b" on Windows ("//server/share" is both).
+bool is_foreign_absolute(const std::string& path);
+
 // Both forms of path, an absolute path in either form; the form given is kept, its Windows
 // separators made "\" and its drive letter upper case. False with *problem set, naming the path
 // and the source, when path is neither form or the source gives it no other form.

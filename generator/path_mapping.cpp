@@ -109,14 +109,38 @@ std::string windows_normal(const std::string& path) {
   return normal;
 }
 
+namespace {
+
+// An absolute POSIX path without "." and ".." components and doubled separators, read as POSIX
+// reads it whatever system make-wrapper runs on: a Windows program under Wine reads the drives.
+std::string posix_normal(const std::string& path) {
+  std::vector<std::string> kept;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = std::min(path.find('/', at), path.size());
+    std::string component = path.substr(at, end - at);
+    at = end + 1;
+    if (component.empty() || component == ".") continue;
+    if (component != "..") {
+      kept.push_back(component);
+    } else if (!kept.empty()) {
+      kept.pop_back();
+    }
+  }
+  std::string normal;
+  for (const std::string& component : kept) normal += "/" + component;
+  return normal.empty() ? "/" : normal;
+}
+
+}  // namespace
+
 PathMapping wine_mapping(const std::string& dosdevices, const std::vector<DriveLink>& links) {
   PathMapping mapping;
   for (const DriveLink& link : links) {
     if (link.name.size() != 2 || !is_letter(link.name[0]) || link.name[1] != ':') continue;
-    std::filesystem::path target(link.target);
-    if (target.is_relative()) target = std::filesystem::path(dosdevices) / target;
-    std::string posix = target.lexically_normal().string();
-    mapping.pairs.push_back({posix, std::string(1, upper(link.name[0])) + ":\\"});
+    std::string target = link.target;
+    if (!is_absolute_posix(target)) target = dosdevices + "/" + target;
+    mapping.pairs.push_back({posix_normal(target), std::string(1, upper(link.name[0])) + ":\\"});
   }
   if (mapping.pairs.empty()) mapping.pairs.push_back({"/", "Z:\\"});
   return mapping;

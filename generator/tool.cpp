@@ -1,12 +1,6 @@
 #include "generator/tool.h"
 
-#include <errno.h>
-#include <limits.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "generator/build_checks.h"
 #include "generator/compile_command.h"
@@ -19,26 +13,23 @@
 #include "generator/stamping.h"
 #include "generator/tool_layout.h"
 #include "generator/wrapper_part.h"
+#include "platform/tool_host.h"
 
 namespace {
 
 // The output's directory, made absolute with its links resolved, as the system will name it.
-std::string absolute_directory(const std::string& dir) {
-  char resolved[PATH_MAX];
-  return realpath(dir.c_str(), resolved) != nullptr ? resolved : dir;
-}
+std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
 
 // An empty string when the wrapper can be written to output, otherwise why not.
 std::string output_problem(const std::string& output) {
   std::string dir = directory_of(output);
-  struct stat status;
-  if (stat(dir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+  if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
     return "the output directory " + dir + " does not exist";
   }
-  if (stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+  if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
     return "the output " + output + " is a directory";
   }
-  if (access(dir.c_str(), W_OK) != 0) return "cannot write to the output directory " + dir;
+  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
   return "";
 }
 
@@ -51,12 +42,8 @@ std::string libs_output_problem(const std::string& output) {
          output + "'";
 }
 
-std::string variable(const char* name) {
-  const char* value = getenv(name);
-  return value != nullptr ? value : "";
-}
-
 CompileEnvironment compile_environment() {
+  using tool_host::variable;
   return {variable("CXX"), variable("CXXFLAGS"), variable("LDFLAGS"),
           variable("SOURCE_DATE_EPOCH")};
 }
@@ -65,7 +52,7 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
   WrapperJob job;
   job.output = request.output;
   job.source =
-      directory_of(request.output) + "/" + wrapper_source_path(request.settings.program_name);
+      path_below(directory_of(request.output), wrapper_source_path(request.settings.program_name));
   job.part_text = wrapper_part_definitions(blob);
   return job;
 }
@@ -79,17 +66,6 @@ void add_compile_command(const Request& request, const ArchSpec& arch, const std
   job->compile_head = command.head;
   job->compile_tail = command.tail;
   job->compiler_origin = compiler_origin(inputs, compile_environment());
-}
-
-std::string read_whole_file(const std::string& path, std::string* bytes) {
-  FILE* file = fopen(path.c_str(), "rb");
-  if (file == nullptr) return strerror(errno);
-  char buffer[65536];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes->append(buffer, n);
-  bool failed = ferror(file) != 0;
-  int error = errno;
-  fclose(file);
-  return failed ? strerror(error) : "";
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
@@ -110,8 +86,9 @@ Outcome stamped_job(const ArchSpec& arch, const std::string& blob, const std::st
   }
   std::string path = wrapper_template_path(arch);
   std::string template_image;
-  if (std::string error = read_whole_file(path, &template_image); !error.empty()) {
-    return failure(path + ": cannot read the wrapper template: " + error);
+  if (!tool_host::read_regular_file(path, &template_image)) {
+    return failure(path + ": cannot read the wrapper template: " +
+                   tool_host::error_text(tool_host::last_error()));
   }
   std::string problem;
   job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
@@ -120,13 +97,16 @@ Outcome stamped_job(const ArchSpec& arch, const std::string& blob, const std::st
 }
 
 // Both forms of the made wrapper's directory. The wrapper finds its own file when it runs, so a
-// directory that the mapping does not reach stops nothing: it is said, and the Windows form left
-// empty.
+// directory that the mapping does not reach stops nothing: it is said, and the other form than
+// this host's own left empty.
 PathForms output_directory_forms(const FormSource& source, const std::string& dir) {
-  PathForms forms{dir, ""};
+  PathForms forms;
   std::string problem;
   if (!forms_of(source, dir, &forms, &problem)) {
-    report_warning("the wrapper's directory " + problem + ": Windows may not reach it there");
+    report_warning("the wrapper's directory " + problem + ": " +
+                   (tool_host::native_paths_are_windows ? "its script" : "Windows") +
+                   " may not reach it there");
+    forms = tool_host::native_paths_are_windows ? PathForms{"", dir} : PathForms{dir, ""};
   }
   return forms;
 }
@@ -134,11 +114,14 @@ PathForms output_directory_forms(const FormSource& source, const std::string& di
 // The forms of the path below dir that rest ("a/b", "/" between components) names.
 PathForms below(const PathForms& dir, const std::string& rest) {
   PathForms path = dir;
-  if (!path.posix.ends_with('/')) path.posix += '/';
-  path.posix += rest;
-  if (path.windows.empty()) return path;
-  if (!path.windows.ends_with('\\')) path.windows += '\\';
-  for (char c : rest) path.windows += c == '/' ? '\\' : c;
+  if (!path.posix.empty()) {
+    if (!path.posix.ends_with('/')) path.posix += '/';
+    path.posix += rest;
+  }
+  if (!path.windows.empty()) {
+    if (!path.windows.ends_with('\\')) path.windows += '\\';
+    for (char c : rest) path.windows += c == '/' ? '\\' : c;
+  }
   return path;
 }
 
@@ -157,7 +140,7 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
 
   if (prebuilt_objects(*arch).empty()) {
     return failure("this installation carries no prebuilt code for --arch " + request.arch +
-                   " (in " + prebuilt_dir() + "/" + request.arch + "): its compiler, " +
+                   " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
                    arch->compiler +
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
@@ -176,13 +159,14 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
     report_warning(warning);
   }
   if (std::string(arch->runtime) == "windows") {
-    if (std::string warning = program_arch_warning(program.posix, arch->name); !warning.empty()) {
+    if (std::string warning = program_arch_warning(native_form(program), arch->name);
+        !warning.empty()) {
       report_warning(warning);
     }
   }
   // The program's own kind, when it is there to read; a console program's wrapper otherwise.
   std::string subsystem = request.subsystem;
-  if (subsystem.empty()) subsystem = program_subsystem(program.posix);
+  if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
   std::string blob = settings_blob(s, script);
   WrapperJob job = job_for(request, blob);
   job.source_text = common_source(arch->runtime) + job.part_text;

@@ -1,8 +1,7 @@
 #include "generator/tool_layout.h"
 
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "generator/making.h"
+#include "platform/tool_host.h"
 
 // Embedded by the build from the project's sources.
 extern const char qn_common_windows[];
@@ -12,8 +11,7 @@ extern const char qn_script_template[];
 namespace {
 
 bool is_file(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return tool_host::kind_behind(path) == tool_host::FileKind::regular;
 }
 
 }  // namespace
@@ -36,15 +34,13 @@ std::string offered_arch_names() {
 
 std::string prebuilt_dir() {
   // The tool's own file, wherever a link to it or the current directory lie.
-  char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return "";
-  std::string tool(self, static_cast<size_t>(length));
-  return tool.substr(0, tool.rfind('/') + 1) + prebuilt_dir_from_tool;
+  std::string tool = tool_host::own_file();
+  if (tool.empty()) return "";
+  return path_below(directory_of(tool), prebuilt_dir_from_tool);
 }
 
 std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
-  std::string dir = prebuilt_dir() + "/" + arch.name + "/";
+  std::string dir = path_below(prebuilt_dir(), std::string(arch.name) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (std::string(arch.runtime) == "windows") objects.push_back(dir + "manifest.o");
@@ -69,7 +65,7 @@ const char* common_source(const std::string& runtime) {
 }
 
 std::string wrapper_template_path(const ArchSpec& arch) {
-  return prebuilt_dir() + "/" + arch.name + "/wrapper-template.exe";
+  return path_below(prebuilt_dir(), std::string(arch.name) + "/wrapper-template.exe");
 }
 
 const char* script_template() { return qn_script_template; }

@@ -32,15 +32,8 @@ WINEPREFIX=$prefix "$make_wrapper" --arch "$arch" --program-name demo_roster \
   fail "make-wrapper: $(cat "$scratch/make.err")"
 [ ! -s "$scratch/make.err" ] || fail "make-wrapper said: $(cat "$scratch/make.err")"
 
-# Started from Y: with the caller's PATH, which holds no DLL of the demo's.
 test_case="the program finds its DLL on Y:"
-run_program "$scratch/run.out" "$scratch/run.err" env PATH=/usr/bin:/bin \
-  "$wine" 'Y:\roster\demo_roster.exe' ann bo
-[ "$status" = 2 ] || fail "status $status: $(cat "$scratch/run.err")"
-[ "$(tr -d '\r' <"$scratch/run.out")" = "Roster of 2 names (formatted by corvane 1.0)
-   1. Ann
-   2. Bo" ] ||
-  fail "the program wrote: $(cat "$scratch/run.out" "$scratch/run.err")"
+expect_demo_roster "$wine" 'Y:\roster\demo_roster.exe' "$scratch"
 
 test_case="the trace names the tree on Y:"
 run_program "$scratch/trace.out" "$scratch/trace.err" "$wine" 'Y:\roster\demo_roster.exe' \

@@ -61,6 +61,19 @@ wine_start_failure() {
     { [ "$3" = 1 ] && [ -f "$1" ] && grep -m 1 '^ShellExecuteEx failed' "$1"; }
 }
 
+# expect_demo_roster WINE WRAPPER SCRATCH: starts the demo's wrapper WRAPPER (a Windows path) with
+# two names and the caller's PATH, which holds no DLL of the demo's, and checks that its program
+# found its DLL and listed them; OUT and ERR files go in SCRATCH.
+expect_demo_roster() {
+  local wine=$1 wrapper=$2 scratch=$3
+  run_program "$scratch/run.out" "$scratch/run.err" env PATH=/usr/bin:/bin "$wine" "$wrapper" ann bo
+  [ "$status" = 2 ] || fail "status $status: $(cat "$scratch/run.err")"
+  [ "$(tr -d '\r' <"$scratch/run.out")" = "Roster of 2 names (formatted by corvane 1.0)
+   1. Ann
+   2. Bo" ] ||
+    fail "the program wrote: $(cat "$scratch/run.out" "$scratch/run.err")"
+}
+
 # run_program OUT ERR COMMAND...: runs COMMAND with standard input from /dev/null and its
 # standard output and error in the files OUT and ERR, and sets status to its exit status. A
 # start that Wine did not make is made again, up to start_attempts starts in all, and said on

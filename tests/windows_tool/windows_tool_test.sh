@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# make-wrapper.exe, the tool for Windows, as cmake --install of this Windows build installs it,
+# started from Wine's cmd for a build tree on the test prefix's own drive W:. The wrapper it
+# makes finds the tree's DLL and runs its program, and its dump names the tree's POSIX form; it is
+# byte for byte the wrapper that the Linux tool makes for the same tree and options, and the two
+# tools refuse alike. A wrapper that is running when it is made again is moved aside, since
+# Windows replaces no running program's file, and the new one takes its place.
+#
+# usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
+#   WINE          the build tree's wine.sh, which runs with WINEPREFIX
+#   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
+#   ARCH          the architecture of the wrappers of this build
+#   PROGRAM DLL   the demo's program and the DLL it needs
+#   DRIVE         the directory of the prefix's drive W:, which Wine's mount manager, reading its
+#                 drives as it starts, knows only when it is there before (wine.sh --boot)
+#   CYGPATH       a stand-in for MSYS2's cygpath.exe, in a directory of its own
+#   COMPILER      a stand-in for the compiler of --compile
+#   OBJDUMP       an objdump that reads Windows programs
+#   SCRATCH       a directory this script may fill
+set -uo pipefail
+# shellcheck source=../support/test_helpers.sh
+source "$(dirname "$0")/../support/test_helpers.sh"
+wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 objdump=${10} scratch=${11}
+
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.out" 2>&1 ||
+  { cat "$scratch/install.out"; echo "FAIL: cannot install the build"; exit 1; }
+windows_tool=$(windows_path "$scratch/prefix/bin/make-wrapper.exe")
+linux_tool=$scratch/prefix/bin/make-wrapper
+# The system's own runtime, and nothing beside it to ship.
+imports=$("$objdump" -p "$scratch/prefix/bin/make-wrapper.exe" | sed -n 's/^\tDLL Name: //p' | sort)
+[ "$imports" = "$(printf '%s\n' KERNEL32.dll msvcrt.dll)" ] || fail "make-wrapper.exe imports $imports"
+
+[ "$(readlink "$prefix/dosdevices/w:")" = "$drive" ] || fail "W: is not $drive"
+rm -rf "${drive:?}"/*
+mkdir -p "$drive/corvane/.libs"
+cp "$dll" "$drive/corvane/.libs/"
+for tree in roster linux msys; do
+  mkdir -p "$drive/$tree/.libs"
+  cp "$program" "$drive/$tree/.libs/demo_roster.exe"
+done
+
+# Every directory in each form a user gives: Windows with either separator, and POSIX.
+settings=(--arch "$arch" --program-name demo_roster --lib-dir 'W:\corvane\.libs'
+          --exe-dir 'w:/corvane/.libs' --exe-dir /usr/local/bin)
+
+# make_from_cmd OUT ERR ARGS...: runs make-wrapper.exe from Wine's cmd, its status in status.
+make_from_cmd() {
+  local out=$1 err=$2
+  shift 2
+  run_program "$out" "$err" "$wine" cmd /c "$windows_tool" "$@"
+}
+
+# dump_lists WRAPPER: the search lists that the script of the wrapper (a Windows path) puts in
+# front of PATH, one after the other.
+dump_lists() {
+  run_program "$scratch/dump.out" "$scratch/dump.err" "$wine" "$1" --qn-dump-script
+  tr -d '\r' <"$scratch/dump.out" | sed -n 's/^ *PATH="\(.*\)\$PATH"$/\1/p' | tr -d '\n'
+}
+
+test_case="made from cmd"
+make_from_cmd "$scratch/make.out" "$scratch/make.err" "${settings[@]}" \
+  --output 'W:\roster\demo_roster.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/make.err")"
+[ ! -s "$scratch/make.err" ] || fail "make-wrapper said: $(cat "$scratch/make.err")"
+[ -f "$drive/roster/.libs/qn-demo_roster.cpp" ] || fail "no .libs/qn-demo_roster.cpp"
+leftovers=$(find "$drive/roster" -name '*.partial')
+[ -z "$leftovers" ] || fail "work files left: $leftovers"
+
+test_case="the wrapper finds the tree's DLL on W:"
+expect_demo_roster "$wine" 'W:\roster\demo_roster.exe' "$scratch"
+
+test_case="the dump names the tree's POSIX form"
+lists=$(dump_lists 'W:\roster\demo_roster.exe')
+[ "$lists" = "$drive/corvane/.libs:/usr/local/bin:$drive/corvane/.libs:" ] ||
+  fail "the script's lists: $lists"
+
+test_case="the Linux tool makes the same wrapper and source"
+WINEPREFIX=$prefix "$linux_tool" "${settings[@]}" --output "$drive/linux/demo_roster.exe" \
+  >"$scratch/linux.out" 2>"$scratch/linux.err" || fail "status $?: $(cat "$scratch/linux.err")"
+cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
+  fail "the two tools' wrappers differ"
+cmp -s "$drive/linux/.libs/qn-demo_roster.cpp" "$drive/roster/.libs/qn-demo_roster.cpp" ||
+  fail "the two tools' sources differ"
+
+# Each refusal with its status and message, from cmd; the Linux tool's alike.
+test_case="refusals"
+while IFS='|' read -r what expected message args; do
+  read -ra words <<<"$args"
+  make_from_cmd "$scratch/refused.out" "$scratch/refused.err" "${words[@]}"
+  said=$(tr -d '\r' <"$scratch/refused.err")
+  [ "$status" = "$expected" ] || fail "$what: status $status: $said"
+  [ "$said" = "$message" ] || fail "$what: said '$said'"
+  [ "$(ls "$drive/roster")" = demo_roster.exe ] || fail "$what: wrote $(ls "$drive/roster")"
+done <<EOF
+a program name with .exe|2|make-wrapper: --program-name is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)|--program-name demo_roster.exe --lib-dir W:\\corvane\\.libs --output W:\\roster\\x.exe
+a directory no mapping reaches|2|make-wrapper: --exe-dir has no POSIX form: no path mapping gives a POSIX form to 'Q:\\b' (by the mapping of --path-map and --drive; --path-map POSIX=WINDOWS gives one) (see --help)|--program-name x --lib-dir W:\\corvane\\.libs --exe-dir Q:\\b --path-map /w=W:\\ --output W:\\roster\\x.exe
+a missing output directory|1|make-wrapper: the output directory W:\\nowhere does not exist|--program-name x --lib-dir W:\\corvane\\.libs --output W:\\nowhere\\x.exe
+EOF
+WINEPREFIX=$prefix "$linux_tool" --program-name demo_roster.exe --lib-dir 'W:\corvane\.libs' \
+  --output "$drive/roster/x.exe" 2>"$scratch/linux-refused.err"
+linux_status=$?
+[ "$linux_status" = 2 ] && [ "$(cat "$scratch/linux-refused.err")" = "make-wrapper: --program-name \
+is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)" ] ||
+  fail "the Linux tool: status $linux_status: $(cat "$scratch/linux-refused.err")"
+
+# Inside MSYS2 (MSYSTEM set), the POSIX paths of its shell, which its cygpath maps.
+test_case="inside MSYS2, its cygpath"
+MSYSTEM=MINGW64 WINEPATH=$(windows_path "$(dirname "$cygpath")") make_from_cmd \
+  "$scratch/msys.out" "$scratch/msys.err" --arch "$arch" --program-name demo_roster \
+  --lib-dir /w/corvane/.libs --exe-dir /w/corvane/.libs --output /w/msys/demo_roster.exe
+[ "$status" = 0 ] && [ ! -s "$scratch/msys.err" ] ||
+  fail "status $status: $(cat "$scratch/msys.err")"
+lists=$(dump_lists 'W:\msys\demo_roster.exe')
+[ "$lists" = "/w/corvane/.libs:/w/corvane/.libs:" ] || fail "the script's lists: $lists"
+run_program "$scratch/msys-run.out" "$scratch/msys-run.err" "$wine" 'W:\msys\demo_roster.exe' ann
+[ "$status" = 1 ] || fail "the wrapper: status $status: $(cat "$scratch/msys-run.err")"
+
+# A share, which only the user's mapping reaches; the tree's drive by a mapping of its own.
+test_case="a UNC directory by --path-map"
+make_from_cmd "$scratch/unc.out" "$scratch/unc.err" --arch "$arch" --program-name demo_roster \
+  --lib-dir '\\server\share\b\.libs' --path-map '/srv=\\server\share' --path-map "$drive=W:\\" \
+  --output 'W:\roster\unc.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/unc.err")"
+[ "$(tr -d '\r' <"$scratch/unc.err")" = "make-wrapper: warning: the library directory \
+\\\\server\\share\\b\\.libs (--lib-dir) does not exist" ] || fail "said: $(cat "$scratch/unc.err")"
+lists=$(dump_lists 'W:\roster\unc.exe')
+[ "$lists" = "/srv/b/.libs:/srv/b/.libs:" ] || fail "the script's lists: $lists"
+
+# --compile runs the compiler with the words of its command as a program reads them (an output
+# in a directory with a blank, a flag with quotes and backslashes), and without the variables
+# kept from compilers; one that fails leaves nothing behind.
+test_case="--compile"
+compile_settings=(--arch "$arch" --program-name demo_roster --lib-dir 'W:\corvane\.libs'
+                  --compile --cxx "$(windows_path "$compiler")")
+mkdir -p "$drive/compiled dir"
+CPATH='W:\include' CXXFLAGS='-DQ=\"x\"' make_from_cmd "$scratch/compile.out" \
+  "$scratch/compile.err" "${compile_settings[@]}" --output 'W:\compiled dir\demo_roster.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/compile.err")"
+words=$(tr -d '\r' <"$drive/compiled dir/demo_roster.exe")
+grep -q -x -F -e '-DQ=\"x\"' <<<"$words" || fail "the compiler was given: $words"
+STAND_IN_STATUS=3 make_from_cmd "$scratch/failed.out" "$scratch/failed.err" \
+  "${compile_settings[@]}" --output 'W:\compiled dir\failed.exe'
+said=$(tr -d '\r' <"$scratch/failed.err" | grep -v '^make-wrapper: warning: ' | head -n 1)
+[ "$status" = 1 ] &&
+  [[ "$said" == "make-wrapper: compiling the wrapper W:\compiled dir\failed.exe failed with status 3: "* ]] ||
+  fail "a failed compile: status $status: $said"
+[ "$(ls -A "$drive/compiled dir")" = "$(printf '%s\n' .libs demo_roster.exe)" ] ||
+  fail "left in the output directory: $(ls -A "$drive/compiled dir")"
+
+# The previous wrapper runs: a program that waits for its standard input to end.
+test_case="made again while the previous wrapper runs"
+cp "$prefix/drive_c/windows/system32/cmd.exe" "$drive/roster/demo_roster.exe"
+mkfifo "$scratch/input"
+"$wine" 'W:\roster\demo_roster.exe' <"$scratch/input" >/dev/null 2>&1 &
+running=$!
+exec 3>"$scratch/input"
+# Under way once it has opened its console input, which Wine does after loading it.
+sleep 2
+make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
+  --output 'W:\roster\demo_roster.exe'
+[ "$status" = 0 ] || fail "status $status: $(cat "$scratch/again.err")"
+aside=$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*.partial')
+grep -q -F "make-wrapper: warning: the previous W:\\roster\\demo_roster.exe is running, so it \
+was moved aside as W:\\roster\\$(basename "$aside"), which may be removed once it has ended" \
+  "$scratch/again.err" || fail "the warning: $(cat "$scratch/again.err")"
+cmp -s "$aside" "$prefix/drive_c/windows/system32/cmd.exe" || fail "moved aside: '$aside'"
+cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
+  fail "the new wrapper is not in place"
+run_program "$scratch/run2.out" "$scratch/run2.err" "$wine" 'W:\roster\demo_roster.exe' ann
+[ "$status" = 1 ] || fail "the new wrapper: status $status: $(cat "$scratch/run2.err")"
+exec 3>&-
+wait "$running"
+
+test_case=
+finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
