@@ -1,10 +1,9 @@
 #include "generator/script_filling.h"
 
-#include <map>
-
 #include "generator/search_lists.h"
 #include "generator/text_classes.h"
 #include "generator/utf8.h"
+#include "script/wrapper_script_text.h"
 
 namespace {
 
@@ -60,19 +59,37 @@ std::string script_problem(const std::string& script) {
   return "";
 }
 
+// The name that stands for each value in the template, as @NAME@, in ScriptValue's order; the
+// wrapper's fixed text marks them by the same names (QN_SCRIPT_VALUE_NAME).
+const char* const script_value_names[script_value_count] = {
+    "PROGRAM_NAME",    "TARGET_PROGRAM",  "VERSION",         "SED",
+    "NOTINST_DEPLIBS", "EXE_SEARCH_LIST", "LIB_SEARCH_LIST",
+};
+
+const std::string* value_named(const std::vector<std::string>& values, const std::string& name) {
+  for (int i = 0; i < script_value_count; ++i) {
+    if (name == script_value_names[i]) return &values[i];
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::vector<std::string> script_values(const WrapperSettings& s) {
+  std::vector<std::string> values(script_value_count);
+  values[script_program_name] = s.program_name;
+  values[script_target_program] = s.target_program;
+  values[script_version] = s.quarnel_version;
+  values[script_sed] = s.sed;
+  values[script_notinst_deplibs] = shell_single_quoted(deplib_list(s.deplibs));
+  values[script_exe_search_list] = shell_double_quoted(posix_search_list(s.exe_dirs));
+  values[script_lib_search_list] = shell_double_quoted(posix_search_list({s.lib_dir}));
+  return values;
+}
 
 std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
                                  std::string* problem) {
-  const std::map<std::string, std::string> values = {
-      {"PROGRAM_NAME", s.program_name},
-      {"TARGET_PROGRAM", s.target_program},
-      {"VERSION", s.quarnel_version},
-      {"SED", s.sed},
-      {"NOTINST_DEPLIBS", shell_single_quoted(deplib_list(s.deplibs))},
-      {"EXE_SEARCH_LIST", shell_double_quoted(posix_search_list(s.exe_dirs))},
-      {"LIB_SEARCH_LIST", shell_double_quoted(posix_search_list({s.lib_dir}))},
-  };
+  const std::vector<std::string> values = script_values(s);
   *problem = template_problem(script_template);
   if (!problem->empty()) return "";
   std::string script;
@@ -90,13 +107,13 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
       at = end;
       continue;
     }
-    auto value = values.find(name);
-    if (value == values.end()) {
+    const std::string* value = value_named(values, name);
+    if (value == nullptr) {
       *problem = "the script template names an unknown value @" + name + "@";
       return "";
     }
     script.append(script_template, at, open - at);
-    script += value->second;
+    script += *value;
     at = close + 1;
   }
   *problem = script_problem(script);

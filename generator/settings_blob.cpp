@@ -1,7 +1,9 @@
 #include "generator/settings_blob.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "generator/script_filling.h"
 #include "generator/search_lists.h"
 #include "generator/wrapper_part.h"
 #include "launcher/carried_settings.h"
@@ -15,7 +17,7 @@ void append_u32(std::string* bytes, size_t value) {
 }
 
 // Each entry's bytes, in CarriedEntry's order.
-std::vector<std::string> entry_bytes(const WrapperSettings& s, const std::string& script) {
+std::vector<std::string> entry_bytes(const WrapperSettings& s) {
   std::vector<std::string> entries(carried_entry_count);
   entries[carried_source_file] = wrapper_source_name(s.program_name);
   entries[carried_target_program] = s.target_program;
@@ -24,9 +26,8 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s, const std::string
   entries[carried_lib_path_var] = "PATH";
   entries[carried_lib_path_value] = windows_search_list({s.lib_dir});
   entries[carried_banner] = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
-  std::vector<unsigned char> pieces = script_piece_lengths(script);
-  entries[carried_script_pieces].assign(pieces.begin(), pieces.end());
-  entries[carried_script_text] = script;
+  std::vector<std::string> values = script_values(s);
+  std::copy(values.begin(), values.end(), entries.begin() + carried_script_values);
   return entries;
 }
 
@@ -39,8 +40,8 @@ size_t settings_size_for(size_t size) {
 
 }  // namespace
 
-std::string settings_blob(const WrapperSettings& s, const std::string& script) {
-  std::vector<std::string> entries = entry_bytes(s, script);
+std::string settings_blob(const WrapperSettings& s) {
+  std::vector<std::string> entries = entry_bytes(s);
   std::string head(carried_settings_magic, sizeof carried_settings_magic);
   std::string data;
   std::string table;
@@ -48,7 +49,7 @@ std::string settings_blob(const WrapperSettings& s, const std::string& script) {
     append_u32(&table, carried_settings_head_size + data.size());
     append_u32(&table, entries[i].size());
     data += entries[i];
-    if (i != carried_script_pieces) data += '\0';
+    data += '\0';
   }
   data.resize(settings_size_for(carried_settings_head_size + data.size()) -
               carried_settings_head_size);
