@@ -39,21 +39,3 @@ function(qn_wrapper_library name)
   add_library(${name} STATIC ${ARGN} ${sources})
   qn_target_defaults(${name})
 endfunction()
-
-set(QN_SCRIPT_TEXT_GENERATOR ${CMAKE_CURRENT_LIST_DIR}/script_text.cmake)
-set(QN_SCRIPT_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/../script/wrapper_script.sh.in)
-
-# qn_script_fixed_text(DIR VAR)
-# Generates DIR/script/wrapper_script_fixed_text.h, the script's fixed text that the wrappers'
-# common code carries, from the script's template, and sets VAR to its path.
-function(qn_script_fixed_text dir var)
-  set(header ${dir}/script/wrapper_script_fixed_text.h)
-  add_custom_command(
-    OUTPUT ${header}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/script
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${QN_SCRIPT_TEMPLATE} -DOUTPUT=${header}
-            -P ${QN_SCRIPT_TEXT_GENERATOR}
-    DEPENDS ${QN_SCRIPT_TEMPLATE} ${QN_SCRIPT_TEXT_GENERATOR}
-    VERBATIM)
-  set(${var} ${header} PARENT_SCOPE)
-endfunction()

@@ -196,7 +196,7 @@ TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
   const char* const fixed_text = wrapper_script_text;
   const char* const first_value = wrapper_script_values[0];
   wrapper_script_values[0] = "vvvv";
-  const std::string value = QN_SCRIPT_VALUE_PROGRAM_NAME;
+  const std::string value(1, static_cast<char>(script_value_mark(script_program_name)));
   struct Case {
     const char* what;
     std::string text;

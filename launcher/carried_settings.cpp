@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "launcher/build_config.h"
-#include "script/wrapper_script_fixed_text.h"
 #include "script/wrapper_script_text.h"
 
 // Null until the settings are taken, as nothing reads them before; but the message that the
@@ -16,7 +15,6 @@ const char* exe_path_value;
 const char* lib_path_var;
 const char* lib_path_value;
 const char* wrapper_banner;
-const char* wrapper_script_text = wrapper_script_fixed_text;
 const char* wrapper_script_values[script_value_count];
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";

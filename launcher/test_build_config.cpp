@@ -14,10 +14,10 @@ const char* lib_path_value = "/qn/lib;";
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 const char* wrapper_banner = "quarnel wrapper (test build) 0.0\n";
 
-// A line long enough to be written in two pieces, with a value in it, and an empty one.
+// A line long enough to be written in two pieces, with a value in it (\001, the mark of the
+// program's name), and an empty one.
 static const char test_script_text[] =
-    "#! /bin/sh\n\n# the test build's script for " QN_SCRIPT_VALUE_PROGRAM_NAME
-    ", on a line that is longer than one piece may hold\nexit 0\n";
+    "#! /bin/sh\n\n# the test build's script for \001, on a line that is longer than one piece may hold\nexit 0\n";
 const char* wrapper_script_text = test_script_text;
 const char* wrapper_script_values[script_value_count] = {"demo_roster"};
 

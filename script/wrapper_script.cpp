@@ -50,3 +50,23 @@ bool for_each_script_piece(ScriptPieceWriter write_piece, void* context) {
 }
 
 bool write_wrapper_script(FILE* out) { return for_each_script_piece(write_to_file, out); }
+
+const char* unpack_script_text(const char* packed, unsigned long size, char* unpacked) {
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(packed);
+  const unsigned char* end = in + size;
+  char* out = unpacked;
+  while (in < end) {
+    unsigned byte = *in++;
+    if (byte < 0x80) {
+      *out++ = static_cast<char>(byte);
+      continue;
+    }
+    unsigned length = byte - 0x80 + packed_run_shortest;
+    unsigned distance = in[0] | in[1] << 8;
+    in += 2;
+    // A byte at a time: a run may overlap the bytes it copies.
+    for (; length != 0; --length, ++out) *out = out[-static_cast<long>(distance)];
+  }
+  *out = '\0';
+  return unpacked;
+}

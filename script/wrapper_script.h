@@ -16,3 +16,14 @@ bool for_each_script_piece(ScriptPieceWriter write_piece, void* context);
 // every write went through; a failed write does not stop the ones after it. Neither flushes nor
 // closes out.
 bool write_wrapper_script(FILE* out);
+
+// The packing of the script's fixed text in the common code: a byte below 0x80 stands for
+// itself; a byte b from 0x80 and the two after it, d low and high, for the packed_run_shortest +
+// (b - 0x80) bytes that begin d bytes back in the unpacked text.
+inline constexpr unsigned packed_run_shortest = 4;
+inline constexpr unsigned long packed_run_longest = packed_run_shortest + 0x7f;
+inline constexpr unsigned long packed_run_reach = 0xffff;
+
+// Unpacks the size bytes at packed into unpacked, which has room for the text and its NUL, and
+// returns unpacked.
+const char* unpack_script_text(const char* packed, unsigned long size, char* unpacked);

@@ -14,19 +14,16 @@ enum ScriptValue {
   script_value_count
 };
 
-// The mark that stands for each value in the fixed text: the byte of its ScriptValue plus one,
-// which no line of the text holds otherwise. The text is generated from the script's template
-// with each @NAME@ written as QN_SCRIPT_VALUE_NAME, so that a name not listed here fails to
-// compile.
-#define QN_SCRIPT_VALUE_PROGRAM_NAME "\001"
-#define QN_SCRIPT_VALUE_TARGET_PROGRAM "\002"
-#define QN_SCRIPT_VALUE_VERSION "\003"
-#define QN_SCRIPT_VALUE_SED "\004"
-#define QN_SCRIPT_VALUE_NOTINST_DEPLIBS "\005"
-#define QN_SCRIPT_VALUE_EXE_SEARCH_LIST "\006"
-#define QN_SCRIPT_VALUE_LIB_SEARCH_LIST "\007"
-static_assert(QN_SCRIPT_VALUE_LIB_SEARCH_LIST[0] == script_value_count,
-              "one mark for each value, in ScriptValue's order");
+// The name of each value in the script's template, where @NAME@ stands for it.
+inline constexpr const char* script_value_names[script_value_count] = {
+    "PROGRAM_NAME",    "TARGET_PROGRAM",  "VERSION",         "SED",
+    "NOTINST_DEPLIBS", "EXE_SEARCH_LIST", "LIB_SEARCH_LIST",
+};
+
+// The byte that stands for a value in the fixed text, which no line of it holds otherwise.
+constexpr unsigned char script_value_mark(ScriptValue value) {
+  return static_cast<unsigned char>(value + 1);
+}
 
 // The fixed text, every line ending in a line feed, with a mark where each value goes.
 extern const char* wrapper_script_text;
