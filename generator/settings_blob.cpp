@@ -1,6 +1,5 @@
 #include "generator/settings_blob.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "generator/script_filling.h"
@@ -26,8 +25,10 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s) {
   entries[carried_lib_path_var] = "PATH";
   entries[carried_lib_path_value] = windows_search_list({s.lib_dir});
   entries[carried_banner] = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
+  // One entry, each value's NUL between it and the next; the entry's own ends the last.
   std::vector<std::string> values = script_values(s);
-  std::copy(values.begin(), values.end(), entries.begin() + carried_script_values);
+  for (const std::string& value : values) entries[carried_script_values] += value + '\0';
+  entries[carried_script_values].pop_back();
   return entries;
 }
 

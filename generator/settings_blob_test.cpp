@@ -132,9 +132,10 @@ TEST(SettingsBlob, TheWrapperTakesBackEveryValue) {
     EXPECT_STREQ(lib_path_var, "PATH") << c.what;
     EXPECT_STREQ(lib_path_value, c.lib_list) << c.what;
     EXPECT_STREQ(wrapper_banner, "quarnel wrapper (Pellux quarnel) 2.4.2\n") << c.what;
-    std::vector<std::string> values = script_values(c.settings);
-    for (int i = 0; i < script_value_count; ++i) {
-      EXPECT_EQ(wrapper_script_values[i], values[i]) << c.what << ", value " << i;
+    const char* value = wrapper_script_values;
+    for (const std::string& expected : script_values(c.settings)) {
+      EXPECT_EQ(value, expected) << c.what;
+      value += strlen(value) + 1;
     }
   }
 }
@@ -194,8 +195,8 @@ TEST(SettingsBlob, TheDumpWritesTheWholeScriptInTheSamePieces) {
 // with a value that crosses a piece's end.
 TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
   const char* const fixed_text = wrapper_script_text;
-  const char* const first_value = wrapper_script_values[0];
-  wrapper_script_values[0] = "vvvv";
+  const char* const values = wrapper_script_values;
+  wrapper_script_values = "vvvv";
   const std::string value(1, static_cast<char>(script_value_mark(script_program_name)));
   struct Case {
     const char* what;
@@ -227,7 +228,7 @@ TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
     EXPECT_EQ(bytes, expected) << c.what;
   }
   wrapper_script_text = fixed_text;
-  wrapper_script_values[0] = first_value;
+  wrapper_script_values = values;
 }
 
 TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
@@ -263,10 +264,17 @@ TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
     c.spoil(&blob, &size);
     EXPECT_FALSE(taken(blob, size)) << c.what;
   }
-  // The last value, the library list, cut by a byte: its NUL is then the padding's.
-  std::string shorter = whole;
-  put_u32(&shorter, last_at + 4, u32_at(whole, last_at + 4) - 1);
-  EXPECT_FALSE(taken(shorter, shorter.size())) << "a script value cut short";
+  // The script's values, the last entry, with one value fewer (the entry ends at the NUL of
+  // the one before the last) and with one more (the first NUL of the padding taken in).
+  size_t values_at = u32_at(whole, last_at);
+  size_t values_length = u32_at(whole, last_at + 4);
+  ASSERT_LT(values_at + values_length + 1, whole.size()) << "no padding after the values";
+  std::string fewer = whole;
+  put_u32(&fewer, last_at + 4, whole.rfind('\0', values_at + values_length - 1) - values_at);
+  EXPECT_FALSE(taken(fewer, fewer.size())) << "a script value fewer";
+  std::string more = whole;
+  put_u32(&more, last_at + 4, values_length + 1);
+  EXPECT_FALSE(taken(more, more.size())) << "a script value more";
   EXPECT_FALSE(take_carried_settings(nullptr, 0)) << "no settings at all";
 }
 

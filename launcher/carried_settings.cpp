@@ -15,7 +15,7 @@ const char* exe_path_value;
 const char* lib_path_var;
 const char* lib_path_value;
 const char* wrapper_banner;
-const char* wrapper_script_values[script_value_count];
+const char* wrapper_script_values;
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -28,20 +28,23 @@ inline uint32_t read_u32(const unsigned char* bytes) {
   return value;
 }
 
-// Where each entry goes, in CarriedEntry's order, but the script's values.
-const char** const carried_texts[carried_script_values] = {
+// Where each entry goes, in CarriedEntry's order.
+const char** const carried_texts[carried_entry_count] = {
     &wrapper_source_file, &target_program, &exe_path_var,   &exe_path_value,
-    &lib_path_var,        &lib_path_value, &wrapper_banner,
+    &lib_path_var,        &lib_path_value, &wrapper_banner, &wrapper_script_values,
 };
 
-const char** carried_text(unsigned entry) {
-  if (entry < carried_script_values) return carried_texts[entry];
-  return &wrapper_script_values[entry - carried_script_values];
+// The script's values are that many texts, the NUL of the last the entry's own.
+bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
+  unsigned nuls = 0;
+  for (uint32_t i = 0; i <= length; ++i) nuls += entry[i] == '\0';
+  return nuls == script_value_count;
 }
 
 }  // namespace
 
-// Checks the head and each entry: inside the settings, with its NUL after it.
+// Checks the head and each entry: inside the settings, with its NUL after it, and the script's
+// values all there.
 bool take_carried_settings(const unsigned char* settings, size_t size) {
   if (settings == nullptr || size < carried_settings_head_size ||
       memcmp(settings, carried_settings_magic, sizeof carried_settings_magic) != 0) {
@@ -60,7 +63,8 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
         settings[offset + length] != '\0') {
       return false;
     }
-    *carried_text(i) = reinterpret_cast<const char*>(settings + offset);
+    *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
   }
-  return true;
+  const unsigned char* values = settings + 16 + 8 * carried_script_values;
+  return holds_every_script_value(settings + read_u32(values), read_u32(values + 4));
 }

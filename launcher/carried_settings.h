@@ -28,10 +28,9 @@ enum CarriedEntry {
   carried_exe_path_value,
   carried_lib_path_var,
   carried_lib_path_value,
-  carried_banner,  // wrapper_banner
-  // wrapper_script_values, in ScriptValue's order
-  carried_script_values,
-  carried_entry_count = carried_script_values + script_value_count
+  carried_banner,         // wrapper_banner
+  carried_script_values,  // wrapper_script_values, script_value_count texts in one entry
+  carried_entry_count
 };
 
 // The size of the head before the entries' bytes.

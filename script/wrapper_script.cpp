@@ -1,5 +1,7 @@
 #include "script/wrapper_script.h"
 
+#include <string.h>
+
 #include "script/wrapper_script_text.h"
 
 namespace {
@@ -41,7 +43,9 @@ bool for_each_script_piece(ScriptPieceWriter write_piece, void* context) {
       add_to_piece(&piece, *at, write_piece, context);
       continue;
     }
-    for (const char* value = wrapper_script_values[c - 1]; *value != '\0'; ++value) {
+    const char* value = wrapper_script_values;
+    for (unsigned skipped = 1; skipped < c; ++skipped) value += strlen(value) + 1;
+    for (; *value != '\0'; ++value) {
       add_to_piece(&piece, *value, write_piece, context);
     }
   }

@@ -27,5 +27,6 @@ constexpr unsigned char script_value_mark(ScriptValue value) {
 
 // The fixed text, every line ending in a line feed, with a mark where each value goes.
 extern const char* wrapper_script_text;
-// The values, each a text ending in a NUL, as the script holds them.
-extern const char* wrapper_script_values[script_value_count];
+// The values as the script holds them, in ScriptValue's order, each ending in a NUL, one after
+// the other.
+extern const char* wrapper_script_values;
