@@ -96,13 +96,20 @@ std::string fixed_text_source(const std::string& text) {
          "#include \"support/memory.h\"\n\n"
          "// The script's fixed text, packed: " +
          std::to_string(text.size()) + " bytes in " + std::to_string(packed.size()) +
-         ". Unpacked as the wrapper starts, on the\n// heap, which the file does not carry "
-         "(zeroed data would be, in a section of its own).\n"
+         ". Unpacked at the first call,\n// on the heap: the file would carry zeroed "
+         "data of its own.\n"
          "static const char packed_script_text[] =\n    " +
          cpp_string_literal(packed) +
          ";\n"
-         "const char* wrapper_script_text =\n"
-         "    unpack_script_text(packed_script_text, sizeof packed_script_text - 1,\n"
-         "                       static_cast<char*>(checked_alloc(" +
-         std::to_string(text.size() + 1) + ")));\n";
+         "static const char* unpacked_script_text;\n\n"
+         "const char* wrapper_script_text() {\n"
+         "  if (unpacked_script_text == nullptr) {\n"
+         "    char* text = static_cast<char*>(checked_alloc(" +
+         std::to_string(text.size() + 1) +
+         "));\n"
+         "    unpacked_script_text =\n"
+         "        unpack_script_text(packed_script_text, sizeof packed_script_text - 1, text);\n"
+         "  }\n"
+         "  return unpacked_script_text;\n"
+         "}\n";
 }

@@ -60,9 +60,10 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
   return out << piece.length << " '" << piece.bytes << "'";
 }
 
-std::vector<Piece> pieces_written() {
+std::vector<Piece> pieces_written(const char* text) {
   std::vector<Piece> pieces;
   for_each_script_piece(
+      text,
       [](const char* bytes, unsigned length, void* context) {
         static_cast<std::vector<Piece>*>(context)->push_back(
             {length, std::string(bytes, length == 0 ? 1 : length)});
@@ -186,7 +187,7 @@ TEST(SettingsBlob, TheDumpWritesTheWholeScriptInTheSamePieces) {
     std::string blob = settings_blob(c.settings);
     ASSERT_TRUE(taken(blob, blob.size())) << c.what;
     std::string script = filled_script(c.settings);
-    EXPECT_EQ(pieces_written(), pieces_of_the_whole_script(script)) << c.what;
+    EXPECT_EQ(pieces_written(wrapper_script_text()), pieces_of_the_whole_script(script)) << c.what;
     EXPECT_EQ(dumped_script(), script) << c.what;
   }
 }
@@ -194,7 +195,6 @@ TEST(SettingsBlob, TheDumpWritesTheWholeScriptInTheSamePieces) {
 // The writer on texts of the tests' own: every length a line may have against the piece limit,
 // with a value that crosses a piece's end.
 TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
-  const char* const fixed_text = wrapper_script_text;
   const char* const values = wrapper_script_values;
   wrapper_script_values = "vvvv";
   const std::string value(1, static_cast<char>(script_value_mark(script_program_name)));
@@ -214,8 +214,7 @@ TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
       {"a value that ends a piece", std::string(75, 'a') + value + "\n", {79, 1}},
   };
   for (const Case& c : cases) {
-    wrapper_script_text = c.text.c_str();
-    std::vector<Piece> pieces = pieces_written();
+    std::vector<Piece> pieces = pieces_written(c.text.c_str());
     std::vector<unsigned> lengths;
     std::string bytes;
     for (const Piece& piece : pieces) {
@@ -227,7 +226,6 @@ TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
     if (size_t at = expected.find(value); at != std::string::npos) expected.replace(at, 1, "vvvv");
     EXPECT_EQ(bytes, expected) << c.what;
   }
-  wrapper_script_text = fixed_text;
   wrapper_script_values = values;
 }
 

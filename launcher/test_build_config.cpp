@@ -18,7 +18,7 @@ const char* wrapper_banner = "quarnel wrapper (test build) 0.0\n";
 // program's name), and an empty one.
 static const char test_script_text[] =
     "#! /bin/sh\n\n# the test build's script for \001, on a line that is longer than one piece may hold\nexit 0\n";
-const char* wrapper_script_text = test_script_text;
+const char* wrapper_script_text() { return test_script_text; }
 // Only the program's name, the one value the text names.
 const char* wrapper_script_values = "demo_roster";
 

@@ -35,9 +35,9 @@ bool write_to_file(const char* bytes, unsigned length, void* out) {
 
 }  // namespace
 
-bool for_each_script_piece(ScriptPieceWriter write_piece, void* context) {
+bool for_each_script_piece(const char* text, ScriptPieceWriter write_piece, void* context) {
   PieceBuffer piece{{}, 0, true, true};
-  for (const char* at = wrapper_script_text; *at != '\0'; ++at) {
+  for (const char* at = text; *at != '\0'; ++at) {
     unsigned char c = static_cast<unsigned char>(*at);
     if (c > script_value_count) {
       add_to_piece(&piece, *at, write_piece, context);
@@ -53,7 +53,9 @@ bool for_each_script_piece(ScriptPieceWriter write_piece, void* context) {
   return piece.written;
 }
 
-bool write_wrapper_script(FILE* out) { return for_each_script_piece(write_to_file, out); }
+bool write_wrapper_script(FILE* out) {
+  return for_each_script_piece(wrapper_script_text(), write_to_file, out);
+}
 
 const char* unpack_script_text(const char* packed, unsigned long size, char* unpacked) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(packed);

@@ -7,10 +7,10 @@
 // line feed in its last, and an empty line comes as a length of 0 (bytes holds its line feed).
 using ScriptPieceWriter = bool (*)(const char* bytes, unsigned length, void* context);
 
-// Hands the script, the fixed text with each value in its place, to write_piece piece by piece,
-// the same pieces on every call whatever the values' lengths; says whether every call returned
-// true. A false one does not stop the ones after it.
-bool for_each_script_piece(ScriptPieceWriter write_piece, void* context);
+// Hands the script, text (the fixed text) with each value in its place, to write_piece piece by
+// piece, the same pieces on every call whatever the values' lengths; says whether every call
+// returned true. A false one does not stop the ones after it.
+bool for_each_script_piece(const char* text, ScriptPieceWriter write_piece, void* context);
 
 // Writes the whole script to out in its pieces, an empty line as one fputc, and says whether
 // every write went through; a failed write does not stop the ones after it. Neither flushes nor

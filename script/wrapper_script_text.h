@@ -25,8 +25,9 @@ constexpr unsigned char script_value_mark(ScriptValue value) {
   return static_cast<unsigned char>(value + 1);
 }
 
-// The fixed text, every line ending in a line feed, with a mark where each value goes.
-extern const char* wrapper_script_text;
+// The fixed text, every line ending in a line feed, with a mark where each value goes. A wrapper
+// unpacks it on the first call, so that only a dump pays for it.
+const char* wrapper_script_text();
 // The values as the script holds them, in ScriptValue's order, each ending in a NUL, one after
 // the other.
 extern const char* wrapper_script_values;
