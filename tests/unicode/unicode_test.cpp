@@ -222,8 +222,9 @@ TEST(Manifest, DeclaresWhatTheWrapperAsksOfWindowsWhereWindowsReadsIt) {
       {"Windows 10 and 11", "compatibility",
        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
   };
-  // The document alone: XML's defaults, version 1.0 and UTF-8, stand for its declaration.
-  EXPECT_EQ(manifest.rfind("<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" "
+  // The declaration first, then the document.
+  EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                           "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" "
                            "manifestVersion=\"1.0\">",
                            0),
             0u)
