@@ -1,9 +1,10 @@
 # cmake -DROOT=dir -DSOURCES=a.cpp;b.cpp -DTITLE=text -DOUTPUT=file [-DDEPFILE=file]
-#       -P amalgamate.cmake
+#       [-DGENERATED=dir] -P amalgamate.cmake
 # TITLE is the comment the file begins with, "|" where a new line of it begins.
 # Joins SOURCES (paths under ROOT) into one translation unit by following the project's includes:
 # each project header ("dir/name.h", relative to ROOT) stands where it is first included and is
-# dropped after; system includes (<...>) stay where they are. An include that names no file of
+# dropped after; system includes (<...>) stay where they are. A header that the build generates
+# is found under GENERATED when ROOT has none of that name. An include that names no file of
 # the project is an error. The joined code says wrapper_source_file where its sources say
 # __FILE__, so that every message names the one file it lands in, wherever that file is compiled.
 # DEPFILE, when given, lists every file read, so that the build joins again when one changes.
@@ -12,9 +13,23 @@ cmake_minimum_required(VERSION 3.25)
 set(included_headers "")
 set(files_read "")
 
+# Sets the variable full_out to where the project's file path lies, under ROOT or GENERATED,
+# or to "" when it has none.
+function(qn_project_file path)
+  set(full_out "")
+  foreach(dir IN ITEMS "${ROOT}" "${GENERATED}")
+    if(NOT dir STREQUAL "" AND EXISTS "${dir}/${path}" AND NOT IS_DIRECTORY "${dir}/${path}")
+      set(full_out "${dir}/${path}")
+      break()
+    endif()
+  endforeach()
+  set(full_out "${full_out}" PARENT_SCOPE)
+endfunction()
+
 # Sets the variable text_out to the text of path, its project includes followed.
 function(qn_join_file path)
-  set(full "${ROOT}/${path}")
+  qn_project_file("${path}")
+  set(full "${full_out}")
   file(READ "${full}" text)
   list(APPEND files_read "${full}")
   string(REGEX REPLACE "#pragma once[^\n]*\n" "" text "${text}")
@@ -36,7 +51,8 @@ function(qn_join_file path)
     string(SUBSTRING "${text}" ${rest_at} -1 text)
     string(APPEND out "${kept}")
     string(REGEX REPLACE "^\n#include \"([^\"]*)\".*$" "\\1" header "${found}")
-    if(NOT EXISTS "${ROOT}/${header}" OR IS_DIRECTORY "${ROOT}/${header}")
+    qn_project_file("${header}")
+    if(full_out STREQUAL "")
       message(FATAL_ERROR "${path} includes \"${header}\", which is no file of the project under "
                           "${ROOT}: the wrapper's one source file can hold only the project's "
                           "own headers")

@@ -219,16 +219,9 @@ void refresh_checksum(std::string& image) {
   write_le(image, headers_of(image).optional + checksum_field, 4, pe_checksum(image));
 }
 
-}  // namespace
-
-std::string pe_image_problem(const std::string& image) {
-  std::string problem = file_header_problem(image);
-  if (!problem.empty()) return problem;
-  return sections_problem(image, headers_of(image));
-}
-
-bool add_pe_section(std::string& image, const std::string& name, const std::string& contents,
-                    std::string* problem) {
+// add_pe_section but the checksum, which a stamp computes once after all of its edits.
+bool add_section_unsummed(std::string& image, const std::string& name, const std::string& contents,
+                          std::string* problem) {
   *problem = section_addition_problem(image, name, contents);
   if (!problem->empty()) return false;
   Headers headers = headers_of(image);
@@ -258,20 +251,30 @@ bool add_pe_section(std::string& image, const std::string& name, const std::stri
   image.resize(raw_pointer, '\0');
   image += contents;
   image.resize(raw_pointer + raw_size, '\0');
-  refresh_checksum(image);
   return true;
 }
 
-void set_pe_subsystem(std::string& image, unsigned subsystem) {
-  assert(pe_image_problem(image).empty());
+void set_subsystem(std::string& image, unsigned subsystem) {
   write_le(image, headers_of(image).optional + subsystem_field, 2, subsystem);
-  refresh_checksum(image);
 }
 
-void set_pe_time_stamp(std::string& image, uint32_t seconds) {
-  assert(pe_image_problem(image).empty());
+void set_time_stamp(std::string& image, uint32_t seconds) {
   write_le(image, headers_of(image).file_header + time_stamp_field, 4, seconds);
+}
+
+}  // namespace
+
+std::string pe_image_problem(const std::string& image) {
+  std::string problem = file_header_problem(image);
+  if (!problem.empty()) return problem;
+  return sections_problem(image, headers_of(image));
+}
+
+bool add_pe_section(std::string& image, const std::string& name, const std::string& contents,
+                    std::string* problem) {
+  if (!add_section_unsummed(image, name, contents, problem)) return false;
   refresh_checksum(image);
+  return true;
 }
 
 bool read_pe_section(const std::string& image, const std::string& name, std::string* contents) {
@@ -312,8 +315,10 @@ uint32_t stored_pe_checksum(const std::string& image) {
 std::string stamped_image(const std::string& template_image, const std::string& settings,
                           unsigned subsystem, uint32_t time_stamp, std::string* problem) {
   std::string image = template_image;
-  if (!add_pe_section(image, settings_section_name, settings, problem)) return "";
-  set_pe_subsystem(image, subsystem);
-  set_pe_time_stamp(image, time_stamp);
+  if (!add_section_unsummed(image, settings_section_name, settings, problem)) return "";
+  set_subsystem(image, subsystem);
+  set_time_stamp(image, time_stamp);
+  // Once, over the finished image: it reads every byte, more than all the edits together.
+  refresh_checksum(image);
   return image;
 }

@@ -43,13 +43,7 @@ bool add_pe_section(std::string& image, const std::string& name, const std::stri
 // pe_image_problem accepts.
 bool read_pe_section(const std::string& image, const std::string& name, std::string* contents);
 
-// The four functions below take an image that pe_image_problem accepts.
-
-// Sets the subsystem that the loader starts image as (pe_console_subsystem, pe_gui_subsystem).
-void set_pe_subsystem(std::string& image, unsigned subsystem);
-
-// Sets the time stamp of image's file header, seconds since 1970.
-void set_pe_time_stamp(std::string& image, uint32_t seconds);
+// The two functions below take an image that pe_image_problem accepts.
 
 // The checksum of image as the system computes it, the stored checksum counted as zero.
 uint32_t pe_checksum(const std::string& image);
@@ -57,8 +51,10 @@ uint32_t pe_checksum(const std::string& image);
 // The checksum stored in image's optional header.
 uint32_t stored_pe_checksum(const std::string& image);
 
-// A wrapper image: template_image with settings as its settings section, started as subsystem,
-// with time_stamp in its header. Empty with *problem set, saying what is wrong, when the
-// template is not one these functions can edit or the settings do not fit.
+// A wrapper image: template_image with settings as its settings section, started as subsystem
+// (pe_console_subsystem, pe_gui_subsystem), with time_stamp (seconds since 1970) in its file
+// header and its checksum, when the template has one, computed once over the result. Empty with
+// *problem set, saying what is wrong, when the template is not one these functions can edit or the
+// settings do not fit.
 std::string stamped_image(const std::string& template_image, const std::string& settings,
                           unsigned subsystem, uint32_t time_stamp, std::string* problem);

@@ -1,10 +1,10 @@
 #include "generator/script_filling.h"
 
-#include <map>
-
+#include "generator/script_packing.h"
 #include "generator/search_lists.h"
 #include "generator/text_classes.h"
 #include "generator/utf8.h"
+#include "script/wrapper_script_text.h"
 
 namespace {
 
@@ -38,17 +38,6 @@ std::string deplib_list(const std::vector<std::string>& deplibs) {
   return list;
 }
 
-// The template is printable ASCII; only the build tree's own paths bring other characters into
-// the script, as UTF-8.
-std::string template_problem(const std::string& script_template) {
-  for (char c : script_template) {
-    if (c != '\n' && (is_control(c) || is_beyond_ascii(c))) {
-      return "the script template must hold only printable ASCII and line feeds";
-    }
-  }
-  return "";
-}
-
 std::string script_problem(const std::string& script) {
   if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
   for (char c : script) {
@@ -62,42 +51,31 @@ std::string script_problem(const std::string& script) {
 
 }  // namespace
 
+std::vector<std::string> script_values(const WrapperSettings& s) {
+  std::vector<std::string> values(script_value_count);
+  values[script_program_name] = s.program_name;
+  values[script_target_program] = s.target_program;
+  values[script_version] = s.quarnel_version;
+  values[script_sed] = s.sed;
+  values[script_notinst_deplibs] = shell_single_quoted(deplib_list(s.deplibs));
+  values[script_exe_search_list] = shell_double_quoted(posix_search_list(s.exe_dirs));
+  values[script_lib_search_list] = shell_double_quoted(posix_search_list({s.lib_dir}));
+  return values;
+}
+
 std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
                                  std::string* problem) {
-  const std::map<std::string, std::string> values = {
-      {"PROGRAM_NAME", s.program_name},
-      {"TARGET_PROGRAM", s.target_program},
-      {"VERSION", s.quarnel_version},
-      {"SED", s.sed},
-      {"NOTINST_DEPLIBS", shell_single_quoted(deplib_list(s.deplibs))},
-      {"EXE_SEARCH_LIST", shell_double_quoted(posix_search_list(s.exe_dirs))},
-      {"LIB_SEARCH_LIST", shell_double_quoted(posix_search_list({s.lib_dir}))},
-  };
-  *problem = template_problem(script_template);
+  std::string text = marked_script_text(script_template, problem);
   if (!problem->empty()) return "";
+  const std::vector<std::string> values = script_values(s);
   std::string script;
-  size_t at = 0;
-  while (at < script_template.size()) {
-    size_t open = script_template.find('@', at);
-    size_t close = open == std::string::npos ? open : script_template.find('@', open + 1);
-    std::string name =
-        close == std::string::npos ? "" : script_template.substr(open + 1, close - open - 1);
-    bool is_token =
-        !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ_") == std::string::npos;
-    if (!is_token) {
-      size_t end = open == std::string::npos ? script_template.size() : open + 1;
-      script.append(script_template, at, end - at);
-      at = end;
-      continue;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= script_value_mark(script_program_name) && byte <= script_value_count) {
+      script += values[byte - 1];
+    } else {
+      script += c;
     }
-    auto value = values.find(name);
-    if (value == values.end()) {
-      *problem = "the script template names an unknown value @" + name + "@";
-      return "";
-    }
-    script.append(script_template, at, open - at);
-    script += value->second;
-    at = close + 1;
   }
   *problem = script_problem(script);
   return problem->empty() ? script : "";

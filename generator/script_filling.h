@@ -2,8 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "generator/wrapper_settings.h"
+
+// The values the script's template names, in ScriptValue's order (script/wrapper_script_text.h),
+// each quoted for where it stands in the script: what a wrapper's settings carry of its script.
+std::vector<std::string> script_values(const WrapperSettings& settings);
 
 // The script template with every @NAME@ filled in for these settings; empty with *problem set
 // when the template names an unknown value or is not printable ASCII, or the result is not

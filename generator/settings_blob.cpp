@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "generator/script_filling.h"
 #include "generator/search_lists.h"
 #include "generator/wrapper_part.h"
 #include "launcher/carried_settings.h"
@@ -15,7 +16,7 @@ void append_u32(std::string* bytes, size_t value) {
 }
 
 // Each entry's bytes, in CarriedEntry's order.
-std::vector<std::string> entry_bytes(const WrapperSettings& s, const std::string& script) {
+std::vector<std::string> entry_bytes(const WrapperSettings& s) {
   std::vector<std::string> entries(carried_entry_count);
   entries[carried_source_file] = wrapper_source_name(s.program_name);
   entries[carried_target_program] = s.target_program;
@@ -24,9 +25,10 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s, const std::string
   entries[carried_lib_path_var] = "PATH";
   entries[carried_lib_path_value] = windows_search_list({s.lib_dir});
   entries[carried_banner] = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
-  std::vector<unsigned char> pieces = script_piece_lengths(script);
-  entries[carried_script_pieces].assign(pieces.begin(), pieces.end());
-  entries[carried_script_text] = script;
+  // One entry, each value's NUL between it and the next; the entry's own ends the last.
+  std::vector<std::string> values = script_values(s);
+  for (const std::string& value : values) entries[carried_script_values] += value + '\0';
+  entries[carried_script_values].pop_back();
   return entries;
 }
 
@@ -39,8 +41,8 @@ size_t settings_size_for(size_t size) {
 
 }  // namespace
 
-std::string settings_blob(const WrapperSettings& s, const std::string& script) {
-  std::vector<std::string> entries = entry_bytes(s, script);
+std::string settings_blob(const WrapperSettings& s) {
+  std::vector<std::string> entries = entry_bytes(s);
   std::string head(carried_settings_magic, sizeof carried_settings_magic);
   std::string data;
   std::string table;
@@ -48,7 +50,7 @@ std::string settings_blob(const WrapperSettings& s, const std::string& script) {
     append_u32(&table, carried_settings_head_size + data.size());
     append_u32(&table, entries[i].size());
     data += entries[i];
-    if (i != carried_script_pieces) data += '\0';
+    data += '\0';
   }
   data.resize(settings_size_for(carried_settings_head_size + data.size()) -
               carried_settings_head_size);

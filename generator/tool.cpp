@@ -167,7 +167,7 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
   // The program's own kind, when it is there to read; a console program's wrapper otherwise.
   std::string subsystem = request.subsystem;
   if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
-  std::string blob = settings_blob(s, script);
+  std::string blob = settings_blob(s);
   WrapperJob job = job_for(request, blob);
   job.source_text = common_source(arch->runtime) + job.part_text;
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.

@@ -1,7 +1,5 @@
 #include "generator/wrapper_part.h"
 
-#include <algorithm>
-
 #include "generator/settings_blob.h"
 
 std::string cpp_string_literal(const std::string& text) {
@@ -25,28 +23,6 @@ std::string cpp_string_literal(const std::string& text) {
     }
   }
   return literal + "\"";
-}
-
-// No write carries more than this many bytes, so a long line goes out in several pieces.
-constexpr size_t script_piece_limit = 79;
-
-std::vector<unsigned char> script_piece_lengths(const std::string& script) {
-  std::vector<unsigned char> lengths;
-  size_t at = 0;
-  while (at < script.size()) {
-    size_t end = script.find('\n', at);
-    size_t line_length = (end == std::string::npos ? script.size() : end + 1) - at;
-    at += line_length;
-    if (line_length == 1 && script[at - 1] == '\n') {
-      lengths.push_back(0);
-      continue;
-    }
-    for (size_t piece = 0; piece < line_length; piece += script_piece_limit) {
-      lengths.push_back(
-          static_cast<unsigned char>(std::min(script_piece_limit, line_length - piece)));
-    }
-  }
-  return lengths;
 }
 
 std::string wrapper_source_path(const std::string& program_name) {

@@ -2,11 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
-
-// The lengths of the pieces the script is written in, in order: each line in pieces of at most
-// 79 bytes, its line feed in the last, and 0 for an empty line, which is one line feed alone.
-std::vector<unsigned char> script_piece_lengths(const std::string& script);
 
 // The definitions of one wrapper's own part: its settings, blob (settings_blob), as the array
 // that a compiled wrapper carries in its settings section, aligned to settings_alignment. Data

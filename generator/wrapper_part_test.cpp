@@ -6,25 +6,6 @@
 
 namespace {
 
-TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
-  struct Case {
-    const char* what;
-    std::string script;
-    std::vector<unsigned char> lengths;
-  };
-  const Case cases[] = {
-      {"short lines", "x\"\\y\nab\n", {5, 3}},
-      {"an empty line", "a\n\n\nb\n", {2, 0, 0, 2}},
-      {"78 bytes and the line feed", std::string(78, 'a') + "\n", {79}},
-      // The line feed alone in the last piece is a piece like any other, not an empty line.
-      {"79 bytes and the line feed", std::string(79, 'a') + "\n", {79, 1}},
-      {"159 bytes and the line feed", std::string(159, 'a') + "\n\n", {79, 79, 2, 0}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(script_piece_lengths(c.script), c.lengths) << c.what;
-  }
-}
-
 TEST(CppStringLiteral, EscapesWhatTheCompilerWouldReadOtherwise) {
   EXPECT_EQ(cpp_string_literal("Z:\\b;\"\n"), "\"Z:\\\\b;\\\"\\n\"");
   EXPECT_EQ(cpp_string_literal(std::string("\x01"

@@ -15,9 +15,7 @@ const char* exe_path_value;
 const char* lib_path_var;
 const char* lib_path_value;
 const char* wrapper_banner;
-const char* wrapper_script_text;
-const unsigned char* wrapper_script_pieces;
-unsigned wrapper_script_piece_count;
+const char* wrapper_script_values;
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -30,17 +28,23 @@ inline uint32_t read_u32(const unsigned char* bytes) {
   return value;
 }
 
-// Where each text entry goes, in CarriedEntry's order; the script's pieces are no text.
+// Where each entry goes, in CarriedEntry's order.
 const char** const carried_texts[carried_entry_count] = {
-    &wrapper_source_file, &target_program, &exe_path_var, &exe_path_value,      &lib_path_var,
-    &lib_path_value,      &wrapper_banner, nullptr,       &wrapper_script_text,
+    &wrapper_source_file, &target_program, &exe_path_var,   &exe_path_value,
+    &lib_path_var,        &lib_path_value, &wrapper_banner, &wrapper_script_values,
 };
+
+// The script's values are that many texts, the NUL of the last the entry's own.
+bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
+  unsigned nuls = 0;
+  for (uint32_t i = 0; i <= length; ++i) nuls += entry[i] == '\0';
+  return nuls == script_value_count;
+}
 
 }  // namespace
 
-// Checks the head, each entry inside the settings with a byte after it (a text's NUL; the
-// pieces are followed by the script), and pieces that cover the script exactly, as its writer
-// walks them.
+// Checks the head and each entry: inside the settings, with its NUL after it, and the script's
+// values all there.
 bool take_carried_settings(const unsigned char* settings, size_t size) {
   if (settings == nullptr || size < carried_settings_head_size ||
       memcmp(settings, carried_settings_magic, sizeof carried_settings_magic) != 0) {
@@ -55,21 +59,12 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
   for (unsigned i = 0; i < carried_entry_count; ++i, entry += 8) {
     uint32_t offset = read_u32(entry);
     uint32_t length = read_u32(entry + 4);
-    if (offset < carried_settings_head_size || offset >= total || length >= total - offset) {
+    if (offset < carried_settings_head_size || offset >= total || length >= total - offset ||
+        settings[offset + length] != '\0') {
       return false;
     }
-    if (carried_texts[i] == nullptr) {
-      wrapper_script_pieces = settings + offset;
-      wrapper_script_piece_count = length;
-    } else if (settings[offset + length] != '\0') {
-      return false;
-    } else {
-      *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
-    }
+    *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
   }
-  unsigned long covered = 0;
-  for (unsigned i = 0; i < wrapper_script_piece_count; ++i) {
-    covered += wrapper_script_pieces[i] == 0 ? 1 : wrapper_script_pieces[i];
-  }
-  return covered == strlen(wrapper_script_text);
+  const unsigned char* values = settings + 16 + 8 * carried_script_values;
+  return holds_every_script_value(settings + read_u32(values), read_u32(values + 4));
 }

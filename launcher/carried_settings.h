@@ -1,21 +1,25 @@
-// The settings a wrapper carries in a section of its own image, and their reading at start-up.
+// The settings a wrapper carries in a section of its own image, and their reading at start-up:
+// what differs from one wrapper to the next, the script's values among them, whose fixed text
+// every wrapper's common code holds.
 // make-wrapper writes them, stamped into a prebuilt wrapper or compiled into one as an array:
 // the same bytes either way. They hold offsets from their own start and no pointer, so the image
 // needs no relocation for them.
 //
 // Layout, every number a little-endian 32-bit value:
-//   the magic, 8 bytes                       "QNSET1\0\0"
+//   the magic, 8 bytes                       "QNSET2\0\0"
 //   the total length, the magic included
 //   the number of entries                    carried_entry_count
 //   per entry, in CarriedEntry's order       its offset from the start, its length
-//   the entries' bytes; every entry but script_pieces is text followed by a NUL, which its length
-//   leaves out, so that the wrapper reads it in place
+//   the entries' bytes; every entry is text followed by a NUL, which its length leaves out, so
+//   that the wrapper reads it in place
 //   NULs up to the total length, a multiple of 32, the alignment of a compiled wrapper's array
 #pragma once
 
 #include <stddef.h>
 
-inline constexpr char carried_settings_magic[8] = {'Q', 'N', 'S', 'E', 'T', '1', '\0', '\0'};
+#include "script/wrapper_script_text.h"
+
+inline constexpr char carried_settings_magic[8] = {'Q', 'N', 'S', 'E', 'T', '2', '\0', '\0'};
 
 enum CarriedEntry {
   carried_source_file,     // the file every message names, ./.libs/qn-NAME.cpp
@@ -25,8 +29,7 @@ enum CarriedEntry {
   carried_lib_path_var,
   carried_lib_path_value,
   carried_banner,         // wrapper_banner
-  carried_script_pieces,  // wrapper_script_pieces, one byte each
-  carried_script_text,    // wrapper_script_text
+  carried_script_values,  // wrapper_script_values, script_value_count texts in one entry
   carried_entry_count
 };
 

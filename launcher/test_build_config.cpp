@@ -14,14 +14,14 @@ const char* lib_path_value = "/qn/lib;";
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 const char* wrapper_banner = "quarnel wrapper (test build) 0.0\n";
 
-// A line long enough to be written in two pieces, and an empty one.
-#define QN_TEST_LONG_LINE \
-  "# the test build's script, on a line that is longer than one piece of 79 bytes may hold\n"
-static const char test_script_text[] = "#! /bin/sh\n\n" QN_TEST_LONG_LINE "exit 0\n";
-static const unsigned char test_script_pieces[] = {11, 0, 79, sizeof QN_TEST_LONG_LINE - 1 - 79, 7};
-#undef QN_TEST_LONG_LINE
-const char* wrapper_script_text = test_script_text;
-const unsigned char* wrapper_script_pieces = test_script_pieces;
-unsigned wrapper_script_piece_count = sizeof test_script_pieces;
+// A line long enough to be written in two pieces, with a value in it (\001, the mark of the
+// program's name), and an empty one.
+static const char test_script_text[] =
+    "#! /bin/sh\n\n# the test build's script for \001, on a line that is longer than one piece may hold\nexit 0\n";
+const char* wrapper_script_text() { return test_script_text; }
+// Only the program's name, the one value the text names.
+const char* wrapper_script_values = "demo_roster";
 
-const char* const test_wrapper_script = test_script_text;
+const char* const test_wrapper_script =
+    "#! /bin/sh\n\n# the test build's script for demo_roster, on a line that is longer than one "
+    "piece may hold\nexit 0\n";

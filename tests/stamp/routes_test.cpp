@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generator/pe_image.h"
+#include "launcher/carried_settings.h"
 #include "tests/stamp/stamp_commands.h"
 #include "tests/support/test_files.h"
 
@@ -145,7 +146,7 @@ TEST(StampedWrapperUnderWine, EndsAtOnceWhenItsSettingsAreMissingOrDamaged) {
     ASSERT_EQ(made.status, 0) << made.out;
     std::string image = read_file(wrapper);
     // The section is the image's last; the reader's own copy of the magic lies before it.
-    size_t magic = image.rfind(std::string("QNSET1\0\0", 8));
+    size_t magic = image.rfind(std::string(carried_settings_magic, sizeof carried_settings_magic));
     ASSERT_NE(magic, std::string::npos);
     std::string damaged = image;
     damaged[magic + 5] = '9';
