@@ -6,7 +6,8 @@ namespace {
 
 bool inside_msys2_or_cygwin(const HostFacts& host) {
   return !host.msystem.empty() || host.system_name.starts_with("CYGWIN") ||
-         host.system_name.starts_with("MSYS");
+         host.system_name.starts_with("MSYS") ||
+         (host.windows && host.shell_directory.starts_with("/"));
 }
 
 }  // namespace
@@ -20,6 +21,7 @@ HostFacts facts_of_this_host() {
   host.wineprefix = variable("WINEPREFIX");
   host.home = variable("HOME");
   host.windows = tool_host::native_paths_are_windows;
+  host.shell_directory = variable("PWD");
   std::vector<std::pair<std::string, std::string>> drives;
   if (tool_host::wine_drives(&host.wine_dosdevices, &drives)) {
     for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});

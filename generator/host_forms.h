@@ -2,7 +2,8 @@
 //   the user's own   --path-map and --drive, when either is given
 //   MSYS2, Cygwin    the system's cygpath, when it is on PATH and make-wrapper runs inside that
 //                    system: MSYSTEM is set (MSYS2 sets it in every shell) or the system's name
-//                    is Cygwin's or MSYS2's ("CYGWIN_NT-10.0", "MSYS_NT-10.0")
+//                    is Cygwin's or MSYS2's ("CYGWIN_NT-10.0", "MSYS_NT-10.0"); to a Windows
+//                    program, also when PWD is a POSIX path, as a POSIX shell leaves it
 //   Wine             to a Windows program under Wine, the drives of the prefix it runs in, as
 //                    Wine itself gives them; on any other host the drives of the prefix in
 //                    WINEPREFIX, else ~/.wine; "Z:" for "/" when that prefix has none
@@ -28,6 +29,10 @@ struct HostFacts {
   std::string wine_dosdevices = "";
   std::vector<DriveLink> wine_drives = {};
   bool windows = false;
+  // PWD, which a POSIX shell exports as a POSIX path and cmd and PowerShell do not set: to a
+  // Windows program, a mark of Cygwin's shell, which sets no MSYSTEM and whose system name a
+  // Windows program cannot read.
+  std::string shell_directory = "";
 };
 
 // The facts of the host this process runs on.

@@ -119,6 +119,26 @@ TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
        "has no Windows form: no path mapping gives a Windows form to '" + prefix +
            "/d-drive/b' (by no mapping, since make-wrapper runs on Windows outside MSYS2 and "
            "Cygwin; --path-map POSIX=WINDOWS gives one)"},
+      {"a Windows program started by Cygwin's shell asks its cygpath",
+       {},
+       "",
+       {"", "", cygpath, "", "", "", {}, true, "/home/ada/src"},
+       "/b",
+       "C:\\asked"},
+      {"a Windows program started by cmd, with a cygpath on PATH, asks none",
+       {},
+       "",
+       {"", "", cygpath, "", "", "", {}, true, "C:\\src"},
+       "/b",
+       "has no Windows form: no path mapping gives a Windows form to '/b' (by no mapping, since "
+       "make-wrapper runs on Windows outside MSYS2 and Cygwin; --path-map POSIX=WINDOWS gives "
+       "one)"},
+      {"a Linux shell's PWD is no mark",
+       {},
+       "",
+       {"", "Linux", cygpath, "", "", "", {}, false, "/home/ada"},
+       "/b",
+       "Z:\\b"},
       {"a Windows program in MSYS2 asks its cygpath",
        {},
        "",
