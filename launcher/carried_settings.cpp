@@ -34,6 +34,18 @@ const char** const carried_texts[carried_entry_count] = {
     &lib_path_var,        &lib_path_value, &wrapper_banner, &wrapper_script_values,
 };
 
+// Compared as one number, which the compiler loads in place: a call of memcmp would be an import
+// of every wrapper's, and the one that takes the 64-bit wrapper's import table over a step of 512
+// bytes.
+bool holds_the_magic(const unsigned char* settings) {
+  static_assert(sizeof carried_settings_magic == sizeof(uint64_t));
+  uint64_t head;
+  uint64_t magic;
+  memcpy(&head, settings, sizeof head);
+  memcpy(&magic, carried_settings_magic, sizeof magic);
+  return head == magic;
+}
+
 // The script's values are that many texts, the NUL of the last the entry's own.
 bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
   unsigned nuls = 0;
@@ -46,8 +58,7 @@ bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
 // Checks the head and each entry: inside the settings, with its NUL after it, and the script's
 // values all there.
 bool take_carried_settings(const unsigned char* settings, size_t size) {
-  if (settings == nullptr || size < carried_settings_head_size ||
-      memcmp(settings, carried_settings_magic, sizeof carried_settings_magic) != 0) {
+  if (settings == nullptr || size < carried_settings_head_size || !holds_the_magic(settings)) {
     return false;
   }
   uint32_t total = read_u32(settings + 8);
