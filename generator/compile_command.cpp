@@ -18,7 +18,7 @@ std::vector<std::string> compiler_words(const CompileInputs& inputs,
 
 // The target that the compiler of the common code names at the start of its name, as
 // "i686-w64-mingw32" in "i686-w64-mingw32-g++-posix".
-std::string target_of(const ArchSpec& arch) {
+std::string target_of(const Architecture& arch) {
   std::string compiler = arch.compiler;
   return compiler.substr(0, compiler.find("-g++"));
 }

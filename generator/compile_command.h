@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/arch_spec.h"
+#include "generator/architecture.h"
 
 // The caller's variables that shape the command; an unset variable is an empty string, as make
 // passes it.
@@ -28,7 +28,7 @@ struct WrapperFlags {
 
 // What the wrapper asks of the command.
 struct CompileInputs {
-  ArchSpec arch;
+  Architecture arch;
   std::string cxx;                   // --cxx, or empty when not given
   std::string subsystem;             // console or windows
   std::vector<std::string> objects;  // the prebuilt objects it links

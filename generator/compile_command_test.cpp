@@ -9,9 +9,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const ArchSpec i686 = {"i686", "i686-g++", "windows", "_"};
-const ArchSpec x86_64 = {"x86_64", "x86_64-g++", "windows", ""};
-const ArchSpec stand_in = {"posix-test-stand-in", "g++", "posix", ""};
+const Architecture i686 = {"i686", "i686-g++", "windows", "_"};
+const Architecture x86_64 = {"x86_64", "x86_64-g++", "windows", ""};
+const Architecture stand_in = {"posix-test-stand-in", "g++", "posix", ""};
 
 // Short flags, so that each case shows where each group lands.
 const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};

@@ -58,8 +58,8 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
 }
 
 // The wrapper compiled: its part, and the prebuilt common code it is linked with.
-void add_compile_command(const Request& request, const ArchSpec& arch, const std::string& subsystem,
-                         WrapperJob* job) {
+void add_compile_command(const Request& request, const Architecture& arch,
+                         const std::string& subsystem, WrapperJob* job) {
   std::vector<std::string> objects = prebuilt_objects(arch);
   CompileInputs inputs = {arch, request.cxx, subsystem, objects};
   CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
@@ -69,7 +69,7 @@ void add_compile_command(const Request& request, const ArchSpec& arch, const std
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
-Outcome stamped_job(const ArchSpec& arch, const std::string& blob, const std::string& subsystem,
+Outcome stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
                     WrapperJob* job) {
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
@@ -125,9 +125,9 @@ PathForms below(const PathForms& dir, const std::string& rest) {
   return path;
 }
 
-Outcome make(const Request& request, std::span<const ArchSpec> archs) {
+Outcome make(const Request& request, std::span<const Architecture> archs) {
   const WrapperSettings& s = request.settings;
-  const ArchSpec* arch = find_arch(request.arch, archs);
+  const Architecture* arch = find_arch(request.arch, archs);
   if (arch == nullptr) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
@@ -182,7 +182,7 @@ Outcome make(const Request& request, std::span<const ArchSpec> archs) {
 
 }  // namespace
 
-int run_request(const Request& request, std::span<const ArchSpec> archs) {
+int run_request(const Request& request, std::span<const Architecture> archs) {
   if (request.action == Action::help) {
     fputs(usage_text(carried_arch_names()).c_str(), stdout);
     return 0;
@@ -194,7 +194,7 @@ int run_request(const Request& request, std::span<const ArchSpec> archs) {
   return report(make(request, archs));
 }
 
-int run_make_wrapper(const std::vector<std::string>& args, std::span<const ArchSpec> archs) {
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs) {
   Request request;
   if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
       !problem.empty()) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "generator/arch_spec.h"
+#include "generator/architecture.h"
 #include "generator/options.h"
 
 // Runs the request, the command line read, for one of archs; the exit status, after what the run
 // has to say.
-int run_request(const Request& request, std::span<const ArchSpec> archs);
+int run_request(const Request& request, std::span<const Architecture> archs);
 
 // Reads args, the arguments after the program's name, and runs what they ask for with archs.
-int run_make_wrapper(const std::vector<std::string>& args, std::span<const ArchSpec> archs);
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs);

@@ -16,8 +16,8 @@ bool is_file(const std::string& path) {
 
 }  // namespace
 
-const ArchSpec* find_arch(const std::string& name, std::span<const ArchSpec> archs) {
-  for (const ArchSpec& arch : archs) {
+const Architecture* find_arch(const std::string& name, std::span<const Architecture> archs) {
+  for (const Architecture& arch : archs) {
     if (name == arch.name) return &arch;
   }
   return nullptr;
@@ -25,7 +25,7 @@ const ArchSpec* find_arch(const std::string& name, std::span<const ArchSpec> arc
 
 std::string offered_arch_names() {
   std::string names;
-  for (const ArchSpec& arch : offered_archs) {
+  for (const Architecture& arch : offered_archs) {
     names += names.empty() ? "" : " or ";
     names += arch.name;
   }
@@ -39,7 +39,7 @@ std::string prebuilt_dir() {
   return path_below(directory_of(tool), prebuilt_dir_from_tool);
 }
 
-std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
+std::vector<std::string> prebuilt_objects(const Architecture& arch) {
   std::string dir = path_below(prebuilt_dir(), std::string(arch.name) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
@@ -52,7 +52,7 @@ std::vector<std::string> prebuilt_objects(const ArchSpec& arch) {
 
 std::string carried_arch_names() {
   std::string names;
-  for (const ArchSpec& arch : offered_archs) {
+  for (const Architecture& arch : offered_archs) {
     if (prebuilt_objects(arch).empty()) continue;
     names += names.empty() ? "" : " ";
     names += arch.name;
@@ -64,7 +64,7 @@ const char* common_source(const std::string& runtime) {
   return runtime == "windows" ? qn_common_windows : qn_common_posix;
 }
 
-std::string wrapper_template_path(const ArchSpec& arch) {
+std::string wrapper_template_path(const Architecture& arch) {
   return path_below(prebuilt_dir(), std::string(arch.name) + "/wrapper-template.exe");
 }
 

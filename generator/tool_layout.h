@@ -9,7 +9,7 @@
 #include "generator/tool_config.h"
 
 // The architecture of archs named, or null when there is none of that name.
-const ArchSpec* find_arch(const std::string& name, std::span<const ArchSpec> archs);
+const Architecture* find_arch(const std::string& name, std::span<const Architecture> archs);
 
 // The architectures offered to users, as a message lists them: "i686 or x86_64".
 std::string offered_arch_names();
@@ -20,7 +20,7 @@ std::string prebuilt_dir();
 
 // The prebuilt objects every wrapper of arch links, or an empty list when this installation
 // does not carry them.
-std::vector<std::string> prebuilt_objects(const ArchSpec& arch);
+std::vector<std::string> prebuilt_objects(const Architecture& arch);
 
 // The offered architectures whose prebuilt code this installation carries, separated by blanks.
 std::string carried_arch_names();
@@ -30,7 +30,7 @@ const char* common_source(const std::string& runtime);
 
 // The prebuilt wrapper of arch that make-wrapper stamps each wrapper from, where this
 // installation keeps it.
-std::string wrapper_template_path(const ArchSpec& arch);
+std::string wrapper_template_path(const Architecture& arch);
 
 // The template of the script each wrapper carries.
 const char* script_template();

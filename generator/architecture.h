@@ -1,7 +1,7 @@
 // An architecture make-wrapper makes wrappers for.
 #pragma once
 
-struct ArchSpec {
+struct Architecture {
   const char* name;           // as --arch takes it
   const char* compiler;       // the compiler its common code was built with
   const char* runtime;        // windows or posix: which joined code and which flags
