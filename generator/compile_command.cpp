@@ -42,7 +42,7 @@ std::vector<std::string> words_of(const std::string& value) {
 
 CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& flags,
                                const CompileEnvironment& environment) {
-  bool windows = std::string(inputs.arch.runtime) == "windows";
+  bool windows = is_windows(inputs.arch);
   CompileCommand command;
   command.head = compiler_words(inputs, environment);
   append(&command.head, flags.compile);
@@ -82,7 +82,7 @@ std::string compiler_origin(const CompileInputs& inputs, const CompileEnvironmen
   bool names_target = false;
   for (const std::string& word : words)
     names_target = names_target || word.find(target) != std::string::npos;
-  if (std::string(inputs.arch.runtime) == "windows" && !names_target) {
+  if (is_windows(inputs.arch) && !names_target) {
     origin += "\nCXX (" + environment.cxx + ") names no compiler for " + target +
               ", perhaps one for this machine exported for another build: unset CXX for "
               "make-wrapper's own compiler, or give one with --cxx";

@@ -30,7 +30,6 @@ Action flag_action(const std::string& name) {
 
 // What the command line gives that becomes settings only once the source of path forms is known.
 struct Given {
-  bool target = false;
   std::string lib_dir;
   std::vector<std::string> exe_dirs;
   std::vector<std::string> path_maps;
@@ -45,7 +44,6 @@ std::string take_value(const std::string& name, const std::string& value, Reques
     s.program_name = value;
   } else if (name == "--target-program") {
     s.target_program = value;
-    given->target = true;
   } else if (name == "--lib-dir") {
     if (!given->lib_dir.empty()) {
       return "--lib-dir is given twice ('" + given->lib_dir + "', then '" + value +
@@ -172,7 +170,7 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
   if (s.program_name.empty()) return "--program-name is required";
   if (given.lib_dir.empty()) return "--lib-dir is required";
   if (request->output.empty()) return "--output is required";
-  if (!given.target) s.target_program = s.program_name + ".exe";
+  if (!values_given.contains("--target-program")) s.target_program = s.program_name + ".exe";
   if (std::string problem = utf8_option_problem("--output", request->output); !problem.empty()) {
     return problem;
   }

@@ -158,7 +158,7 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
   for (const std::string& warning : build_warnings(s, wrapper, program)) {
     report_warning(warning);
   }
-  if (std::string(arch->runtime) == "windows") {
+  if (is_windows(*arch)) {
     if (std::string warning = program_arch_warning(native_form(program), arch->name);
         !warning.empty()) {
       report_warning(warning);
@@ -171,7 +171,7 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
   WrapperJob job = job_for(request, blob);
   job.source_text = common_source(arch->runtime) + job.part_text;
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.
-  bool stamped = !request.compile && std::string(arch->runtime) == "windows";
+  bool stamped = !request.compile && is_windows(*arch);
   if (!stamped) {
     add_compile_command(request, *arch, subsystem, &job);
   } else if (Outcome refused = stamped_job(*arch, blob, subsystem, &job); refused.status != 0) {

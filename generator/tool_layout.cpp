@@ -43,7 +43,7 @@ std::vector<std::string> prebuilt_objects(const Architecture& arch) {
   std::string dir = path_below(prebuilt_dir(), std::string(arch.name) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
-  if (std::string(arch.runtime) == "windows") objects.push_back(dir + "manifest.o");
+  if (is_windows(arch)) objects.push_back(dir + "manifest.o");
   for (const std::string& object : objects) {
     if (!is_file(object)) return {};
   }

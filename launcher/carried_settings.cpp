@@ -74,8 +74,10 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
         settings[offset + length] != '\0') {
       return false;
     }
+    if (i == carried_script_values && !holds_every_script_value(settings + offset, length)) {
+      return false;
+    }
     *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
   }
-  const unsigned char* values = settings + 16 + 8 * carried_script_values;
-  return holds_every_script_value(settings + read_u32(values), read_u32(values + 4));
+  return true;
 }

@@ -1,8 +1,6 @@
 // The watch around the program the wrapper starts: a killed wrapper takes the program with it.
 #pragma once
 
-#include <stdint.h>
-
 #include "platform/runtime.h"
 
 // Starts the program at path with argv and waits for it, contained by the seam's watch, which is

@@ -207,11 +207,10 @@ size_t measure_variable(const char*, const char* value) { return measure_text(va
 // The most bytes a path takes in the code page's form, terminator included: where long paths are
 // allowed, 32,767 UTF-16 units, up to three bytes each under UTF-8. The module file and the
 // current directory are such paths.
-static constexpr int runtime_path_most = 3 * 32767 + 1;
-static constexpr DWORD runtime_module_name_most = runtime_path_most;
+static constexpr DWORD runtime_path_most = 3 * 32767 + 1;
 
 char* query_running_file() {
-  for (DWORD size = MAX_PATH; size <= 2 * runtime_module_name_most; size *= 2) {
+  for (DWORD size = MAX_PATH; size <= 2 * runtime_path_most; size *= 2) {
     char* name = static_cast<char*>(malloc(size));
     if (name == nullptr) {
       errno = ENOMEM;

@@ -13,9 +13,11 @@ extern "C" int _matherr(struct _exception*) { return 0; }
 
 namespace platform {
 
+// The image this process runs from, headers first, which the linker puts at the image's base.
+extern "C" const char __ImageBase[];
+
 const unsigned char* find_settings_section(size_t* size) {
-  // The A form, which the runtime's start-up imports already: no import of its own.
-  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleA(nullptr));
+  const auto* base = reinterpret_cast<const unsigned char*>(__ImageBase);
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
   const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
