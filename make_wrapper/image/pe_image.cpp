@@ -7,53 +7,10 @@
 
 namespace {
 
-// Where the PE format keeps what these edits read and write: the new headers' position in the
-// DOS header; the file header after the signature "PE\0\0"; in the optional header, the fields
-// that stand at the same place in 32-bit and 64-bit images; 40 bytes per section header.
-constexpr size_t new_headers_offset = 0x3c;
-constexpr size_t signature_size = 4;
-constexpr size_t file_header_size = 20;
-constexpr size_t machine_field = 0;
-constexpr size_t section_count_field = 2;
-constexpr size_t time_stamp_field = 4;
-constexpr size_t optional_size_field = 16;
-constexpr size_t magic_field = 0;
-constexpr size_t initialized_data_field = 8;
-constexpr size_t section_alignment_field = 32;
-constexpr size_t file_alignment_field = 36;
-constexpr size_t image_size_field = 56;
-constexpr size_t headers_size_field = 60;
-constexpr size_t checksum_field = 64;
-constexpr size_t subsystem_field = 68;
-constexpr size_t section_header_size = 40;
-constexpr size_t section_name_size = 8;
-constexpr size_t virtual_size_field = 8;
-constexpr size_t virtual_address_field = 12;
-constexpr size_t raw_size_field = 16;
-constexpr size_t raw_pointer_field = 20;
-constexpr size_t characteristics_field = 36;
+using namespace pe;
 
-constexpr unsigned i686_machine = 0x14c;
-constexpr unsigned x86_64_machine = 0x8664;
-constexpr unsigned pe32_magic = 0x10b;
-constexpr unsigned pe32_plus_magic = 0x20b;
-// The optional header up to its data directories: 96 bytes in 32-bit images, 112 in 64-bit.
-constexpr size_t pe32_fixed_optional_size = 96;
-constexpr size_t pe32_plus_fixed_optional_size = 112;
 // Initialised data that the program may read and nothing else.
 constexpr uint32_t settings_characteristics = 0x00000040 | 0x40000000;
-
-uint32_t read_le(const std::string& bytes, size_t at, size_t count) {
-  uint32_t value = 0;
-  for (size_t i = count; i > 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i - 1]);
-  }
-  return value;
-}
-
-void write_le(std::string& bytes, size_t at, size_t count, uint32_t value) {
-  for (size_t i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
 
 uint64_t align_up(uint64_t value, uint64_t alignment) {
   return (value + alignment - 1) / alignment * alignment;

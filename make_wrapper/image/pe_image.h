@@ -15,16 +15,13 @@
 #include <cstdint>
 #include <string>
 
+#include "make_wrapper/image/pe_format.h"
 #include "settings_format/settings_format.h"
 
 // The largest section add_pe_section accepts, in bytes: room for the two directory lists of the
 // longest variable Windows allows (32,767 UTF-16 units, up to three UTF-8 bytes each) in both
 // forms, and the script that names them again, with margin.
 inline constexpr size_t section_size_limit = 1024 * 1024;
-
-// The subsystem values of the optional header.
-inline constexpr unsigned pe_gui_subsystem = 2;
-inline constexpr unsigned pe_console_subsystem = 3;
 
 // An empty string when image is a PE image of i686 or x86_64 that these functions can edit,
 // otherwise what is wrong with it, as a phrase ("it is cut short in its section table").

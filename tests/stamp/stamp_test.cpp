@@ -185,7 +185,7 @@ TEST(StampedImageUnderWine, FindsItsOwnSettingsFromItsModuleBase) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(t.arch) + ", " + c.what);
       CommandResult reading =
-          under_wine({stamped_file(t, c.settings, c.subsystem, "run"), "section", ".qnset"});
+          under_wine({stamped_file(t, c.settings, c.subsystem, "run"), "settings"});
       EXPECT_EQ(reading.status, 0);
       EXPECT_TRUE(reading.out == c.settings) << reading.out.size() << " bytes read back";
     }
@@ -200,9 +200,9 @@ TEST(StampedImageUnderWine, CarriesTheSettingsBytesThatTheCompiledRouteDoes) {
     SCOPED_TRACE(t.arch);
     std::string compiled;
     ASSERT_TRUE(read_pe_section(read_file(t.compiled), settings_section_name, &compiled));
-    CommandResult from_compiled = under_wine({t.compiled, "section", ".qnset"});
+    CommandResult from_compiled = under_wine({t.compiled, "settings"});
     CommandResult from_stamped =
-        under_wine({stamped_file(t, settings, pe_console_subsystem, "same"), "section", ".qnset"});
+        under_wine({stamped_file(t, settings, pe_console_subsystem, "same"), "settings"});
     EXPECT_EQ(from_compiled.status, 0);
     EXPECT_EQ(from_stamped.status, 0);
     EXPECT_EQ(from_stamped.out, settings);
