@@ -1,11 +1,14 @@
 #include "launcher/entry.h"
 
+#include <string.h>
+
 #include "launcher/build_config.h"
 #include "launcher/launch.h"
 #include "launcher/wrapper_options.h"
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 #include "support/string_helpers.h"
 
 int run_wrapper(int argc, char** argv) {
@@ -20,8 +23,11 @@ int run_wrapper(int argc, char** argv) {
   int forward_count = 0;
   char** newargz = scan_wrapper_options(count, arguments, &forward_count);
 
-  debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
-  debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
-  debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
+  // The banner is carried with its line feed, which the trace adds to every line itself (an empty
+  // banner's length of -1 is no precision).
+  debug_trace(__FILE__, __LINE__, trace_text(Message::banner),
+              static_cast<int>(strlen(wrapper_banner)) - 1, wrapper_banner);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::argv_zero), started_as);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::program_name), program_name);
   return run_target_program(started_as, newargz, forward_count, form);
 }

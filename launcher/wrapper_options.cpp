@@ -9,6 +9,7 @@
 #include "script/wrapper_script.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 
 const char option_prefix[] = "--qn-";
 const char debug_option[] = "--qn-debug";
@@ -26,7 +27,7 @@ const char dump_script_option[] = "--qn-dump-script";
     const char* reason = platform::write_found_no_reader(error)
                              ? "the reader of standard output went away"
                              : strerror(error);
-    fatal_error(__FILE__, __LINE__, "cannot write the script: %s", reason);
+    fatal_error(__FILE__, __LINE__, fatal_text(Message::script_not_written), reason);
   }
   exit(0);
 }
@@ -46,7 +47,8 @@ char** scan_wrapper_options(int argc, char** argv, int* forward_count) {
     if (strcmp(argument, debug_option) == 0) {
       debug_enabled = 1;
     } else if (starts_with_option_prefix(argument)) {
-      fatal_error(__FILE__, __LINE__, "unrecognized %s option: '%s'", option_prefix, argument);
+      fatal_error(__FILE__, __LINE__, fatal_text(Message::unrecognized_option), option_prefix,
+                  argument);
     } else {
       newargz[++k] = copy_string(argument);
     }

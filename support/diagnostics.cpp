@@ -24,6 +24,8 @@ void debug_trace(const char* file, int line, const char* format, ...) {
   va_start(values, format);
   vfprintf(stderr, format, values);
   va_end(values);
+  // The texts end in no line feed: every trace line gets it here.
+  fputc('\n', stderr);
   diagnostics_hand_over();
 }
 

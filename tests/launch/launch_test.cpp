@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/message_lines.h"
 #include "tests/support/start_program.h"
 #include "tests/support/start_retry_windows.h"
 #include "tests/support/test_files.h"
@@ -537,25 +538,25 @@ TEST(Trace, ATracedRunWritesEveryStepInOrder) {
   const std::string exe_list = libs + "Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;";
   const std::string started = slashes(program);
   const std::vector<std::string> expected = {
-      "quarnel wrapper (Pellux quarnel) 2.4.2",
-      "(main) argv[0]: " + wrapper,
-      "(main) program_name: demo_roster.exe",
-      "(find_executable): " + wrapper,
-      "(check_executable): " + wrapper,
-      "(main) found exe (before symlink chase) at: " + wrapper,
-      "(main) found exe (after symlink chase) at: " + wrapper,
-      "(main) quarnel target name: demo_roster.exe",
-      "(qn_setenv) setting 'BIN_SH' to 'xpg4'",
-      "(qn_setenv) setting 'DUALCASE' to '1'",
-      "(qn_update_exe_path) modifying 'PATH' by prepending '" + exe_list + "'",
-      "(qn_setenv) setting 'PATH' to '" + exe_list + "C:\\x'",
-      "(qn_update_lib_path) modifying 'PATH' by prepending '" + libs + "'",
-      "(qn_setenv) setting 'PATH' to '" + libs + exe_list + "C:\\x'",
-      "(main) qn_argv_zero: " + started,
-      "(main) newargz[0]: " + started,
-      "(main) newargz[1]: x",
-      "(main) newargz[2]: y",
-      "(main) target ended with status 0 (0x00000000)",
+      message_line(Message::banner, {"quarnel wrapper (Pellux quarnel) 2.4.2"}),
+      message_line(Message::argv_zero, {wrapper}),
+      message_line(Message::program_name, {"demo_roster.exe"}),
+      message_line(Message::find_executable, {wrapper}),
+      message_line(Message::check_executable, {wrapper}),
+      message_line(Message::found_before_links, {wrapper}),
+      message_line(Message::found_after_links, {wrapper}),
+      message_line(Message::target_name, {"demo_roster.exe"}),
+      message_line(Message::setting, {"BIN_SH", "xpg4"}),
+      message_line(Message::setting, {"DUALCASE", "1"}),
+      message_line(Message::exe_path, {"PATH", exe_list}),
+      message_line(Message::setting, {"PATH", exe_list + "C:\\x"}),
+      message_line(Message::lib_path, {"PATH", libs}),
+      message_line(Message::setting, {"PATH", libs + exe_list + "C:\\x"}),
+      message_line(Message::qn_argv_zero, {started}),
+      message_line(Message::newargz, {"0", started}),
+      message_line(Message::newargz, {"1", "x"}),
+      message_line(Message::newargz, {"2", "y"}),
+      message_line(Message::target_ended, {"0", "00000000"}),
   };
   EXPECT_EQ(messages(outcome.err, "demo_roster.exe"), expected);
   EXPECT_EQ(outcome.report.argv, (std::vector<std::string>{started, "x", "y"}));
