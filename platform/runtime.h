@@ -168,7 +168,7 @@ int _setmode(int fd, int mode);
 void ready_standard_stream(int fd);
 
 // The settings the running wrapper carries, and their size in *size; null when it carries none.
-// On Windows the section ".qnset" of the wrapper's own image, found by walking the headers that
+// On Windows the settings section of the wrapper's own image, found by walking the headers that
 // the loader mapped from the module's base, so that no file is opened; on the host, where a
 // wrapper is compiled with its settings, the array that its own part defines. Each has a file of
 // its own (runtime_*_image.cpp), which only a wrapper links.
