@@ -9,7 +9,6 @@
 #include "launcher/spawn_quoting.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
-#include "settings_format/carried_values.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/messages.h"
@@ -55,16 +54,17 @@ static char* split_off_file_name(char* path) {
   return file_name;
 }
 
-static void prepare_environment() {
+static void prepare_environment(const CarriedValues& values) {
   qn_setenv("BIN_SH", "xpg4");
   qn_setenv("DUALCASE", "1");
-  update_search_paths(exe_path_var, exe_path_value, lib_path_var, lib_path_value);
+  update_search_paths(values.exe_path_var, values.exe_path_value, values.lib_path_var,
+                      values.lib_path_value);
 }
 
 // One function, long as it is, so that each "(main)" line of the launch is written where its
 // label says (support/messages.h).
 int run_target_program(const char* started_as, char** newargz, int forward_count,
-                       platform::TextForm form) {
+                       platform::TextForm form, const CarriedValues& values) {
   char* found = locate_running_wrapper(find_executable(started_as));
   if (found == nullptr) fatal_error(__FILE__, __LINE__, fatal_text(Message::not_found), started_as);
   debug_trace(__FILE__, __LINE__, trace_text(Message::found_before_links), found);
@@ -75,7 +75,7 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   char* found_file = split_off_file_name(wrapper_dir);
   char* wrapper_file = name_with_exe_ending(found_file);
   free(found_file);
-  char* target_file = name_with_exe_ending(path_tail(target_program));
+  char* target_file = name_with_exe_ending(path_tail(values.target_program));
   debug_trace(__FILE__, __LINE__, trace_text(Message::target_name), target_file);
 
   // Slot 0, the name the program receives, follows the wrapper's own file; the program started
@@ -86,7 +86,7 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   free(wrapper_dir);
   free(wrapper_file);
 
-  prepare_environment();
+  prepare_environment(values);
   debug_trace(__FILE__, __LINE__, trace_text(Message::qn_argv_zero), text_or_null(qn_argv_zero));
   for (int i = 0; i < forward_count; ++i) {
     debug_trace(__FILE__, __LINE__, trace_text(Message::newargz), i, text_or_null(newargz[i]));

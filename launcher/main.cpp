@@ -9,8 +9,9 @@
 int main(int argc, char** argv) {
   size_t size = 0;
   const unsigned char* settings = platform::find_settings_section(&size);
-  if (!take_carried_settings(settings, size)) {
+  CarriedValues values;
+  if (!take_carried_settings(settings, size, &values)) {
     fatal_error(__FILE__, __LINE__, fatal_text(Message::no_settings));
   }
-  return run_wrapper(argc, argv);
+  return run_wrapper(argc, argv, values);
 }
