@@ -15,8 +15,9 @@ int debug_enabled = 0;
 // file or a pipe, standard error is fully buffered by Windows' runtime: a line left in the buffer
 // would stand after the program's own output, or be lost with a killed wrapper, exactly when it
 // is needed.
-static void diagnostics_write_line(const char* file, int line, const char* kind, const char* format,
-                                   va_list values, const char* ending, size_t ending_length) {
+__attribute__((format(printf, 4, 0))) static void diagnostics_write_line(
+    const char* file, int line, const char* kind, const char* format, va_list values,
+    const char* ending, size_t ending_length) {
   platform::ready_standard_stream(2);
   FILE* out = stderr;
   fprintf(out, "%s:%s:%d: %s", program_name, file, line, kind);
