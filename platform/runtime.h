@@ -152,8 +152,8 @@ int read_file_mode(const char* path, unsigned short* mode);
 int _chmod(const char* path, int mode);
 
 // Whether the write that just failed, with the errno value error, found a pipe whose reader had
-// gone away: EPIPE on the host; on Windows the system's own error for a pipe that is closed or
-// being closed, which msvcrt reports as EINVAL.
+// gone away: EPIPE on the host; on Windows the system's own error for a pipe that is closed, being
+// closed or, under Wine, a Unix pipe no longer connected, which msvcrt reports as EINVAL.
 bool write_found_no_reader(int error);
 
 // Sets the translation mode of descriptor fd; the previous mode, or -1 on failure.
