@@ -9,9 +9,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const Architecture i686 = {"i686", "i686-g++", "windows", "_"};
-const Architecture x86_64 = {"x86_64", "x86_64-g++", "windows", ""};
-const Architecture stand_in = {"posix-test-stand-in", "g++", "posix", ""};
+const Architecture i686 = {"i686", "i686-g++", Runtime::windows, "_"};
+const Architecture x86_64 = {"x86_64", "x86_64-g++", Runtime::windows, ""};
+const Architecture stand_in = {"posix-test-stand-in", "g++", Runtime::posix, ""};
 
 // Short flags, so that each case shows where each group lands.
 const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};
