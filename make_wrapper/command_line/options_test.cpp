@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
     std::string target_program;
     std::vector<std::string> exe_dirs;
     std::string arch;
-    std::string subsystem = "";  // as given; empty when it is not
+    std::optional<Subsystem> subsystem = std::nullopt;  // as given
     bool compile = false;
   };
   const Case cases[] = {
@@ -53,13 +54,13 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
        "demo.exe",
        {"/b/.libs"},
        "i686",
-       "windows"},
+       Subsystem::windows},
       {"the compiled route asked for",
        with_required({"--compile"}),
        "demo.exe",
        {"/b/.libs"},
        "i686",
-       "",
+       std::nullopt,
        true},
   };
   for (const Case& c : cases) {
