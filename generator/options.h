@@ -21,7 +21,8 @@ struct Request {
   std::string cxx;        // the compiler given by --cxx; empty when none is
   bool compile = false;   // --compile: compile and link the wrapper rather than stamp it
   std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
-  std::string output;     // in POSIX form, whichever form it was given in
+  std::string output;     // in this host's form, whichever form it was given in
+  std::string output_given;  // as given, for the messages that both hosts' tools word alike
   FormSource path_forms;  // where the other form of each path comes from
 };
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The output's directory, made absolute with its links resolved, as the system will name it.
-std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
-
 // An empty string when the wrapper can be written to output, otherwise why not.
 std::string output_problem(const std::string& output) {
   std::string dir = directory_of(output);
@@ -34,12 +31,15 @@ std::string output_problem(const std::string& output) {
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
-// replace the very program it starts.
-std::string libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
+// replace the very program it starts. The system says whether the output's directory is the
+// .libs of the directory above it, however the output spells it: in another case, by a short
+// name, through a link or "..".
+std::string libs_output_problem(const std::string& output, const std::string& given) {
+  std::string dir = tool_host::resolved_path(directory_of(output));
+  if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return "";
   return "--output must not name a file in .libs, where the programs and the wrappers' sources "
          "are: '" +
-         output + "'";
+         given + "'";
 }
 
 CompileEnvironment compile_environment() {
@@ -89,6 +89,11 @@ Outcome stamped_job(const Architecture& arch, const std::string& blob, const std
   if (!tool_host::read_regular_file(path, &template_image)) {
     return failure(path + ": cannot read the wrapper template: " +
                    tool_host::error_text(tool_host::last_error()));
+  }
+  // A template of the other architecture, copied over this one, would make wrappers that start
+  // nothing where the programs are of --arch's kind.
+  if (std::string machine = pe_machine(template_image); !machine.empty() && machine != arch.name) {
+    return failure(path + ": it is a template for " + machine + ", not for --arch " + arch.name);
   }
   std::string problem;
   job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
@@ -145,14 +150,14 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
+  if (std::string problem = libs_output_problem(request.output, request.output_given); !problem.empty()) {
     return usage_error(problem);
   }
   if (std::string problem = output_problem(request.output); !problem.empty()) {
     return failure(problem);
   }
-  PathForms dir =
-      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  PathForms dir = output_directory_forms(request.path_forms,
+                                         tool_host::resolved_path(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));
   PathForms program = below(dir, ".libs/" + s.target_program);
   for (const std::string& warning : build_warnings(s, wrapper, program)) {

@@ -38,9 +38,41 @@ FileKind kind_behind(const std::string& path);
 // Whether the process may make files in the directory dir.
 bool may_write_in(const std::string& dir);
 
-// path made absolute as the system will name it (links resolved where the system resolves
-// them); path itself when the system cannot say.
-std::string absolute_path(const std::string& path);
+// What a call that asks the system hands back: its answer, or in error the system's code for why
+// there is none (0 when the answer stands).
+template <typename T>
+struct Answer {
+  T value{};
+  int error = 0;
+};
+
+// Which file a path names, as the system tells files apart: the volume's serial number and the
+// file's index on Windows, the device and the inode on POSIX.
+struct FileIdentity {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file or directory that path names, its links followed.
+Answer<FileIdentity> identity_of(const std::string& path);
+
+// path as the system names it: absolute, "." and ".." taken as the system takes them (through
+// the links before them on POSIX, by name on Windows), and, as far as it exists, spelled as it
+// stands on disk, its links followed (on Windows also its case and its long names); the rest of
+// a path whose end is not there yet as the system normalises it (on Windows: its separators,
+// trailing dots and blanks). path itself when the system cannot say.
+std::string resolved_path(const std::string& path);
+
+// Whether a and b name the same file: by identity where both exist, otherwise by their resolved
+// paths compared as the system compares names (case ignored on Windows).
+bool same_file(const std::string& a, const std::string& b);
+
+// To a POSIX host, a path that came from a Windows form, whose components Windows (and Wine)
+// find without regard to case: each component that is not there as spelled, but is there in
+// another case, in that directory's spelling. path itself where nothing else is found, and on
+// Windows, whose own calls ignore case.
+std::string spelled_as_windows_finds(const std::string& path);
 
 // The file this process runs from, symbolic links followed; empty when the system cannot say.
 std::string own_file();

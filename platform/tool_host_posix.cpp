@@ -1,4 +1,6 @@
 // make-wrapper's system calls on POSIX. Only code that knows the system lives here.
+#include <ctype.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -11,6 +13,8 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/tool_host.h"
 
@@ -51,9 +55,130 @@ FileKind kind_behind(const std::string& path) {
 
 bool may_write_in(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
 
-std::string absolute_path(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+Answer<FileIdentity> identity_of(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return {{}, errno};
+  return {{static_cast<unsigned long long>(status.st_dev),
+           static_cast<unsigned long long>(status.st_ino)}};
+}
+
+namespace {
+
+// path's components, its empty ones and "." dropped.
+std::vector<std::string> components_of(const std::string& path) {
+  std::vector<std::string> components;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = std::min(path.find('/', at), path.size());
+    std::string component = path.substr(at, end - at);
+    if (!component.empty() && component != ".") components.push_back(component);
+    at = end + 1;
+  }
+  return components;
+}
+
+std::string joined(const std::vector<std::string>& components, const std::string& root) {
+  std::string path = root;
+  for (const std::string& component : components) {
+    if (!path.ends_with('/')) path += '/';
+    path += component;
+  }
+  return path;
+}
+
+}  // namespace
+
+// The longest leading part that exists is the system's to resolve, links and ".." among them;
+// what follows it is not there, so no link lies in it, and its ".." are taken by name.
+std::string resolved_path(const std::string& path) {
+  std::string absolute = path;
+  if (!path.starts_with('/')) {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return path;
+    absolute = std::string(here) + "/" + path;
+  }
+  // "//server/share" names a share to some systems, and keeps its two slashes.
+  std::string root = absolute.starts_with("//") && !absolute.starts_with("///") ? "//" : "/";
+  std::vector<std::string> components = components_of(absolute);
+  for (size_t existing = components.size() + 1; existing-- > 0;) {
+    std::vector<std::string> head(components.begin(), components.begin() + existing);
+    char resolved[PATH_MAX];
+    if (realpath(joined(head, root).c_str(), resolved) == nullptr) continue;
+    std::vector<std::string> kept = components_of(resolved);
+    std::string kept_root = existing == 0 ? root : "/";
+    for (size_t i = existing; i < components.size(); ++i) {
+      if (components[i] != "..") {
+        kept.push_back(components[i]);
+      } else if (!kept.empty()) {
+        kept.pop_back();
+      }
+    }
+    return joined(kept, kept_root);
+  }
+  return path;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  Answer<FileIdentity> first = identity_of(a);
+  Answer<FileIdentity> second = identity_of(b);
+  if (first.error == 0 && second.error == 0) return first.value == second.value;
+  if (first.error == 0 || second.error == 0) return false;
+  return resolved_path(a) == resolved_path(b);
+}
+
+namespace {
+
+// Windows compares names in the case its table folds them to; for the ASCII letters, the one
+// case of each.
+bool same_ignoring_case(const char* a, const std::string& b) {
+  if (strlen(a) != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The entry of dir named name but for case, as Wine takes the first it meets; empty when none.
+std::string entry_ignoring_case(const std::string& dir, const std::string& name) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return "";
+  std::string found;
+  while (struct dirent* entry = readdir(listing)) {
+    if (same_ignoring_case(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+}  // namespace
+
+std::string spelled_as_windows_finds(const std::string& path) {
+  if (!path.starts_with('/')) return path;
+  std::string root = path.starts_with("//") && !path.starts_with("///") ? "//" : "/";
+  std::vector<std::string> components = components_of(path);
+  std::vector<std::string> found;
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string dir = joined(found, root);
+    struct stat status;
+    std::string name = components[i];
+    if (name != ".." && lstat(joined({name}, dir).c_str(), &status) != 0) {
+      std::string other = entry_ignoring_case(dir, name);
+      if (other.empty()) {
+        found.insert(found.end(), components.begin() + static_cast<long>(i), components.end());
+        break;
+      }
+      name = other;
+    }
+    found.push_back(name);
+  }
+  std::string spelled = joined(found, root);
+  if (path.ends_with('/') && !spelled.ends_with('/')) spelled += '/';
+  return spelled;
 }
 
 std::string own_file() {

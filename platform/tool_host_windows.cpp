@@ -96,16 +96,102 @@ FileKind kind_behind(const std::string& path) {
 // a directory that refuses it makes the first write fail, with the system's words for why.
 bool may_write_in(const std::string& dir) { return kind_behind(dir) == FileKind::directory; }
 
-std::string absolute_path(const std::string& path) {
-  std::wstring name = wide(path);
-  DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+Answer<FileIdentity> identity_of(const std::string& path) {
+  HANDLE file = open_existing(path, 0, 0);
+  if (file == INVALID_HANDLE_VALUE) return {{}, last_error()};
+  BY_HANDLE_FILE_INFORMATION information;
+  Answer<FileIdentity> answer;
+  if (GetFileInformationByHandle(file, &information)) {
+    answer.value = {information.dwVolumeSerialNumber,
+                    (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+                        information.nFileIndexLow};
+  } else {
+    answer.error = last_error();
+  }
+  CloseHandle(file);
+  return answer;
+}
+
+namespace {
+
+std::wstring full_path_of(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return path;
   full.resize(length);
+  return full;
+}
+
+// The name of the open file as the volume holds it, each component in its own spelling and its
+// links followed, in the form its callers gave it: "C:\x" or "\\server\share\x".
+std::wstring final_name_of(HANDLE file) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return L"";
+    if (length < name.size()) {
+      name.resize(length);
+      break;
+    }
+    name.resize(length + 1);
+  }
+  if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\" + name.substr(7);
+  if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+  return name;
+}
+
+// Where the components after the root of a full path begin: after "C:\", or after
+// "\\server\share\".
+size_t first_component(const std::wstring& full) {
+  if (!full.starts_with(L"\\\\")) return std::min<size_t>(3, full.size());
+  size_t server_end = full.find(L'\\', 2);
+  if (server_end == std::wstring::npos) return full.size();
+  size_t share_end = full.find(L'\\', server_end + 1);
+  return share_end == std::wstring::npos ? full.size() : share_end + 1;
+}
+
+}  // namespace
+
+// GetFullPathNameW takes "." and ".." by name, as every Windows call does; the longest leading
+// part that exists then gets its name from the volume.
+std::string resolved_path(const std::string& path) {
+  std::wstring full = full_path_of(wide(path));
+  size_t root = first_component(full);
+  for (size_t end = full.size();;) {
+    HANDLE file = CreateFileW(full.substr(0, end).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      std::wstring named = final_name_of(file);
+      CloseHandle(file);
+      if (named.empty()) break;
+      std::wstring rest = full.substr(end);
+      if (!rest.empty() && rest[0] != L'\\' && !named.ends_with(L'\\')) named += L'\\';
+      if (rest.starts_with(L'\\') && named.ends_with(L'\\')) rest.erase(0, 1);
+      return narrow(named + rest);
+    }
+    if (end <= root) break;
+    size_t separator = full.rfind(L'\\', end - 1);
+    end = separator == std::wstring::npos || separator < root ? root : separator;
+  }
   return narrow(full);
 }
+
+bool same_file(const std::string& a, const std::string& b) {
+  Answer<FileIdentity> first = identity_of(a);
+  Answer<FileIdentity> second = identity_of(b);
+  if (first.error == 0 && second.error == 0) return first.value == second.value;
+  if (first.error == 0 || second.error == 0) return false;
+  std::wstring one = wide(resolved_path(a));
+  std::wstring other = wide(resolved_path(b));
+  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
+                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string spelled_as_windows_finds(const std::string& path) { return path; }
 
 std::string own_file() {
   std::wstring name(MAX_PATH, L'\0');
@@ -213,16 +299,22 @@ std::string make_temporary_directory(const std::string& prefix, std::string* par
   return "";
 }
 
-// A named mutex, one for each directory, which ends with the process that holds it. Its name
-// holds no separator, so the directory's full path, in upper case as the file system compares
-// names, goes into it as a hash.
+// A named mutex, one for each directory, which ends with the process that holds it. Its name is
+// the directory's identity, so that every spelling of the directory (another drive, another
+// case, a short name, a link) takes the same lock; a directory not there to ask takes the one
+// of its full path, in upper case as the file system compares names, as a hash.
 Lock lock_directory(const std::string& dir) {
-  std::wstring path = wide(absolute_path(dir));
-  LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
-               path.data(), static_cast<int>(path.size()));
-  uint64_t hash = 14695981039346656037ull;
-  for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
-  std::wstring name = L"Local\\quarnel-make-wrapper-" + std::to_wstring(hash);
+  std::wstring name = L"Local\\quarnel-make-wrapper-";
+  if (Answer<FileIdentity> identity = identity_of(dir); identity.error == 0) {
+    name += std::to_wstring(identity.value.volume) + L"-" + std::to_wstring(identity.value.index);
+  } else {
+    std::wstring path = wide(resolved_path(dir));
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+                 path.data(), static_cast<int>(path.size()));
+    uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+    name += L"path-" + std::to_wstring(hash);
+  }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return {};
   WaitForSingleObject(mutex, INFINITE);

@@ -105,6 +105,65 @@ linux_status=$?
 is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)" ] ||
   fail "the Linux tool: status $linux_status: $(cat "$scratch/linux-refused.err")"
 
+# What a path names, not how it is spelled: each row's options go to both tools, which answer
+# alike, status and message, and, when they make a wrapper, make the same one, whose script names
+# the directory the system reaches. The spellings of .libs that the system takes for it are
+# refused as an output; the spellings of a directory that the system resolves give its own.
+test_case="spellings"
+ln -sfn .libs "$drive/roster/libs-link"
+mkdir -p "$drive/spelled"
+wdrive=$(windows_path "$drive")
+refused="make-wrapper: --output must not name a file in .libs, where the programs and the \
+wrappers' sources are:"
+# Fields are separated by ^, since messages hold |.
+while IFS='^' read -r what expected message posix_lists args; do
+  eval "words=($args)"
+  rm -f "$drive/spelled/x.exe" "$drive/spelled/linux.exe"
+  make_from_cmd "$scratch/spelled.out" "$scratch/spelled.err" --arch "$arch" --program-name x \
+    "${words[@]}"
+  said=$(tr -d '\r' <"$scratch/spelled.err" | grep -v '^make-wrapper: warning: the program ')
+  [ "$status" = "$expected" ] || fail "$what: status $status: $said"
+  [ "$said" = "$message" ] || fail "$what: said '$said'"
+  [ "$expected" = 0 ] && cp "$drive/spelled/x.exe" "$drive/spelled/windows.exe"
+  WINEPREFIX=$prefix "$linux_tool" --arch "$arch" --program-name x "${words[@]}" \
+    >"$scratch/linux.out" 2>"$scratch/linux.err"
+  linux_status=$?
+  linux_said=$(grep -v '^make-wrapper: warning: the program ' "$scratch/linux.err")
+  [ "$linux_status" = "$expected" ] && [ "$linux_said" = "$message" ] ||
+    fail "$what: the Linux tool: status $linux_status: $linux_said"
+  [ "$expected" = 0 ] || continue
+  cmp -s "$drive/spelled/x.exe" "$drive/spelled/windows.exe" || fail "$what: the two tools' wrappers differ"
+  lists=$(dump_lists 'W:\spelled\x.exe')
+  [ "$lists" = "$posix_lists" ] || fail "$what: the script's lists: $lists"
+done <<ROWS
+an output in .LIBS^2^$refused 'W:\\roster\\.LIBS\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\.LIBS\\x.exe'
+an output in .Libs\\.^2^$refused 'W:\\roster\\.Libs\\.\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\.Libs\\.\\x.exe'
+an output through a link to .libs^2^$refused 'W:\\roster\\libs-link\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\libs-link\\x.exe'
+an output in .libs, a separator doubled^2^$refused 'W:\\roster\\.libs\\\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\.libs\\\\x.exe'
+an output in .libs by another drive^2^$refused '$wdrive\\roster\\.libs\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output '$wdrive\\roster\\.libs\\x.exe'
+a directory in another case than the disk's^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir 'W:\\CORVANE\\.LIBS' --output 'W:\\spelled\\x.exe'
+.. in a directory^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir 'W:\\absent\\..\\corvane\\.libs' --output 'W:\\spelled\\x.exe'
+a directory by another drive^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir '$wdrive\\corvane\\.libs' --output 'W:\\spelled\\x.exe'
+a directory in POSIX form^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir $drive/corvane/.libs --output 'W:\\spelled\\x.exe'
+a directory that Windows cannot name^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'a*b' holds '*', which no Windows file name holds (none holds " * : < > ? | or a backslash) (see --help)^^--lib-dir 'W:\\a*b\\.libs' --output 'W:\\spelled\\x.exe'
+a directory name ending in a dot^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'dir.' ends in a dot or a blank, which Windows drops, to name another or none (see --help)^^--lib-dir 'W:\\dir.\\.libs' --output 'W:\\spelled\\x.exe'
+ROWS
+rm -f "$drive/roster/libs-link"
+rm -rf "$drive/spelled"
+
+# Runs at once on one output named two ways, by its drive and through Z:, wait for each other:
+# the lock is the directory's, whatever names it.
+test_case="runs at once, one output named two ways"
+for round in $(seq 1 8); do
+  for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
+    "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
+      >/dev/null 2>>"$scratch/race.err" &
+  done
+  wait
+done
+[ ! -s "$scratch/race.err" ] || fail "said: $(sort -u "$scratch/race.err" | head -n 5)"
+[ -z "$(find "$drive/roster" -name '*.partial')" ] || fail "work files left"
+
 # Inside MSYS2 (MSYSTEM set), the POSIX paths of its shell, which its cygpath maps.
 test_case="inside MSYS2, its cygpath"
 MSYSTEM=MINGW64 WINEPATH=$(windows_path "$(dirname "$cygpath")") make_from_cmd \
