@@ -1,12 +1,13 @@
 #include "generator/cygpath_query.h"
 
+#include "generator/path_mapping.h"
 #include "platform/tool_host.h"
 
 bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
                  std::string* answer, std::string* problem) {
   std::string out, failure;
-  int status =
-      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, &out, &failure);
+  int status = tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, cygpath_bounds,
+                                    &out, &failure);
   std::string asked =
       cygpath + " for the " + (to_windows ? "Windows" : "POSIX") + " form of '" + path + "'";
   if (status < 0) {
@@ -22,6 +23,12 @@ bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_wi
   if (!out.empty() && out.back() == '\r') out.pop_back();
   if (out.empty() || out.find_first_of("\r\n") != std::string::npos) {
     *problem = "cannot ask " + asked + ": it answered other than one line";
+    return false;
+  }
+  // A relative path would name another directory from each directory a program runs in.
+  if (to_windows ? !is_absolute_windows(out) : !is_absolute_posix(out)) {
+    *problem = "cannot ask " + asked + ": it answered '" + out + "', which is not an absolute " +
+               (to_windows ? "Windows" : "POSIX") + " path";
     return false;
   }
   *answer = out;

@@ -18,12 +18,12 @@ struct Request {
   Action action = Action::make;
   WrapperSettings settings;
   std::string arch = "i686";
-  std::string cxx;        // the compiler given by --cxx; empty when none is
-  bool compile = false;   // --compile: compile and link the wrapper rather than stamp it
-  std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
-  std::string output;     // in this host's form, whichever form it was given in
+  std::string cxx;           // the compiler given by --cxx; empty when none is
+  bool compile = false;      // --compile: compile and link the wrapper rather than stamp it
+  std::string subsystem;     // console or windows as --subsystem gives it; empty when not given
+  std::string output;        // in this host's form, whichever form it was given in
   std::string output_given;  // as given, for the messages that both hosts' tools word alike
-  FormSource path_forms;  // where the other form of each path comes from
+  FormSource path_forms;     // where the other form of each path comes from
 };
 
 // Reads the arguments after the program's name into *request, with the settings' defaults filled

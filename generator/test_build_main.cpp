@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "generator/making.h"
 #include "generator/report.h"
 #include "generator/test_build_config.h"
 #include "generator/test_switches.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool script_only = false;
+  clean_up_when_cut_off();
   Request request;
   std::string problem = take_test_switches(&args, &script_only);
   if (problem.empty()) problem = parse_command_line(args, facts_of_this_host(), &request);

@@ -150,7 +150,8 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (std::string problem = libs_output_problem(request.output, request.output_given); !problem.empty()) {
+  if (std::string problem = libs_output_problem(request.output, request.output_given);
+      !problem.empty()) {
     return usage_error(problem);
   }
   if (std::string problem = output_problem(request.output); !problem.empty()) {
@@ -200,6 +201,7 @@ int run_request(const Request& request, std::span<const Architecture> archs) {
 }
 
 int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs) {
+  clean_up_when_cut_off();
   Request request;
   if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
       !problem.empty()) {

@@ -144,9 +144,18 @@ void release_interrupts();
 int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
                 std::string* problem);
 
+// What output_of lets a command take: at most so many milliseconds and bytes of output.
+struct OutputBounds {
+  unsigned milliseconds;
+  size_t bytes;
+};
+
 // Runs command as run_program does, with its standard output into *out; its exit status, or -1
-// with *problem set when it could not be started or did not end normally.
-int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem);
+// with *problem set when it could not be started or did not end normally. A command that runs
+// longer or writes more than bounds allow is ended, with what it started, and waited for: -1,
+// with *problem saying which bound it passed. A run cut off ends it as it ends run_program's.
+int output_of(const std::vector<std::string>& command, OutputBounds bounds, std::string* out,
+              std::string* problem);
 
 // Whether the file system takes paths in Windows form, as on Windows, rather than POSIX form.
 extern const bool native_paths_are_windows;

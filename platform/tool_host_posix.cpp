@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -289,11 +291,17 @@ volatile sig_atomic_t running_child = 0;
 void (*clean_up_of_run)() = nullptr;
 
 // A child cut off with the run would go on writing its output after the clean-up: it is ended,
-// and waited for, first.
+// and waited for, first. What it started and that outlives it, ignoring the signal as a
+// shell's background commands ignore INT, is killed then, while the child's ended process,
+// not yet reaped, keeps its group's number from being taken by another.
 void end_running_child(int signal_number) {
   pid_t child = running_child;
   if (child <= 0) return;
   kill(-child, signal_number);
+  siginfo_t ended;
+  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  kill(-child, SIGKILL);
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
   running_child = 0;
@@ -383,33 +391,82 @@ int run_program(const std::vector<std::string>& command, std::span<const char* c
   return status;
 }
 
-int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem) {
+namespace {
+
+long long now_in_milliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads what child writes into reading until it closes its end, within bounds; an empty string,
+// or which bound it passed.
+std::string read_bounded(int reading, OutputBounds bounds, const std::string& name,
+                         std::string* out) {
+  long long deadline = now_in_milliseconds() + bounds.milliseconds;
+  char buffer[4096];
+  for (;;) {
+    long long left = deadline - now_in_milliseconds();
+    if (left <= 0) {
+      return name + " gave no answer within " + std::to_string(bounds.milliseconds / 1000) +
+             " seconds";
+    }
+    struct pollfd waiting = {reading, POLLIN, 0};
+    int ready = poll(&waiting, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    ssize_t n = read(reading, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return "";
+    out->append(buffer, static_cast<size_t>(n));
+    if (out->size() > bounds.bytes) {
+      return name + " answered more than " + std::to_string(bounds.bytes) + " bytes";
+    }
+  }
+}
+
+}  // namespace
+
+int output_of(const std::vector<std::string>& command, OutputBounds bounds, std::string* out,
+              std::string* problem) {
   int ends[2];
-  if (pipe(ends) != 0) {
+  if (pipe2(ends, O_CLOEXEC) != 0) {
     *problem = std::string("cannot make a pipe: ") + strerror(errno);
     return -1;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, ends[0]);
   std::vector<char*> argv = words_of(command);
+  // As run_program's: in a process group of its own, known to the signal handler from the start.
+  sigset_t previous;
+  hold(&previous);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &previous);
   pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (error == 0) running_child = child;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   close(ends[1]);
   if (error != 0) {
     close(ends[0]);
     *problem = "cannot start " + command[0] + ": " + strerror(error);
     return -1;
   }
-  char buffer[4096];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) out->append(buffer, static_cast<size_t>(n));
-    if (n < 0 && errno != EINTR) break;
-  }
+  std::string passed = read_bounded(ends[0], bounds, command[0], out);
   close(ends[0]);
+  if (!passed.empty()) kill(-child, SIGKILL);
   int status = wait_for(child);
+  running_child = 0;
+  if (!passed.empty()) {
+    *problem = passed;
+    return -1;
+  }
   if (status < 0) *problem = command[0] + " did not end normally";
   return status;
 }

@@ -476,7 +476,48 @@ int run_program(const std::vector<std::string>& command, std::span<const char* c
   return status;
 }
 
-int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem) {
+namespace {
+
+// Reads what process writes into reading until it has ended and nothing is left, within bounds;
+// an empty string, or which bound it passed. A pipe is read only as far as it holds bytes, so
+// that no read waits past the time.
+std::string read_bounded(HANDLE reading, HANDLE process, OutputBounds bounds,
+                         const std::string& name, std::string* out) {
+  ULONGLONG deadline = GetTickCount64() + bounds.milliseconds;
+  char buffer[4096];
+  for (;;) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr)) return "";
+    if (waiting > 0) {
+      DWORD got = 0;
+      if (!ReadFile(reading, buffer, std::min<DWORD>(waiting, sizeof buffer), &got, nullptr)) {
+        return "";
+      }
+      out->append(buffer, got);
+      if (out->size() > bounds.bytes) {
+        return name + " answered more than " + std::to_string(bounds.bytes) + " bytes";
+      }
+      continue;
+    }
+    ULONGLONG now = GetTickCount64();
+    if (now >= deadline) {
+      return name + " gave no answer within " + std::to_string(bounds.milliseconds / 1000) +
+             " seconds";
+    }
+    // Once the process has ended, what it wrote is in the pipe, or the pipe is closed.
+    if (WaitForSingleObject(process, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10))) ==
+        WAIT_OBJECT_0) {
+      if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) {
+        return "";
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int output_of(const std::vector<std::string>& command, OutputBounds bounds, std::string* out,
+              std::string* problem) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE reading = nullptr, writing = nullptr;
   if (!CreatePipe(&reading, &writing, &inherited, 0)) {
@@ -497,13 +538,20 @@ int output_of(const std::vector<std::string>& command, std::string* out, std::st
     CloseHandle(reading);
     return -1;
   }
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    out->append(buffer, got);
+  std::string passed = read_bounded(reading, process.hProcess, bounds, command[0], out);
   CloseHandle(reading);
+  if (!passed.empty()) {
+    AcquireSRWLockExclusive(&interrupts);
+    if (running_job != nullptr) TerminateJobObject(running_job, 1);
+    TerminateProcess(process.hProcess, 1);
+    ReleaseSRWLockExclusive(&interrupts);
+  }
   int status = wait_for(process.hProcess);
   forget_running(process);
+  if (!passed.empty()) {
+    *problem = passed;
+    return -1;
+  }
   if (status < 0) *problem = command[0] + " did not end normally";
   return status;
 }

@@ -33,6 +33,7 @@ lower() { printf '%s' "$1" | tr A-Z a-z; }
 if [ "$1" = -w ]; then
   case $path in
     /nowhere*) echo "cygpath: cannot convert" >&2; exit 1 ;;
+    /hangs*) sleep 600 & echo $! >"$STAND_IN_PID_FILE"; wait ;;
     //*) printf '%s\n' "$path" | tr / '\\' ;;
     "$drives"[a-zA-Z] | "$drives"[a-zA-Z]/*)
       rest=${path#"$drives"?}
@@ -154,6 +155,28 @@ test_case="an output directory that Windows cannot name"
 make "-" "--lib-dir /b --output 'Z:\\b\\a>b\\x'"
 [ "$status" = 2 ] && grep -q -F "make-wrapper: --output names a directory that Windows cannot name: 'a>b' holds '>'" \
   "$work/stderr" || fail "status $status: $(cat "$work/stderr")"
+test_case=
+
+# A run cut off while it asks cygpath ends that cygpath, and what it started, before it ends. A
+# command in the background starts with INT ignored, which make-wrapper takes over all the same.
+test_case="a run cut off while cygpath runs"
+rm -f "$work/cygpath.pid"
+env MSYSTEM=MINGW64 STAND_IN_SYSTEM=msys2 STAND_IN_PID_FILE="$work/cygpath.pid" "$cygpath_path" \
+  "$make_wrapper" --arch=posix-test-stand-in --program-name shown --lib-dir /hangs/b \
+  --output "$tree/shown" 2>"$work/stderr" &
+run=$!
+for ((tries = 0; tries < 3000; tries++)); do [ -s "$work/cygpath.pid" ] && break; sleep 0.01; done
+kill -s INT "$run"
+wait "$run"
+status=$?
+[ "$status" = 130 ] || fail "status $status: $(cat "$work/stderr")"
+sleeper=$(cat "$work/cygpath.pid")
+for ((tries = 0; tries < 200; tries++)); do
+  state=$(sed -n 's/^[0-9]* ([^)]*) \(.\).*/\1/p' "/proc/$sleeper/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ] && break
+  sleep 0.01
+done
+[ -z "$state" ] || [ "$state" = Z ] || fail "the cygpath's child $sleeper still runs"
 test_case=
 
 # The long-path warnings measure the mapped form: a deep tree on a drive of its own is short in
