@@ -4,13 +4,13 @@
 #include <string.h>
 
 #include "environment/env_update.h"
-#include "launcher/build_config.h"
 #include "launcher/command_line_limit.h"
 #include "launcher/program_end.h"
 #include "launcher/program_watch.h"
 #include "launcher/spawn_quoting.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
+#include "settings_format/carried_values.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"
