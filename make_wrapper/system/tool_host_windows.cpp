@@ -45,16 +45,24 @@ HANDLE open_existing(const std::string& path, DWORD access, DWORD flags) {
                      flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+std::error_code system_error(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
+// The last error as the error of a call that failed, none when it did not.
+std::error_code result_of(bool done) {
+  return done ? std::error_code() : system_error(GetLastError());
+}
+
 }  // namespace
 
-int last_error() { return static_cast<int>(GetLastError()); }
-
-std::string error_text(int error) {
+std::string error_text(std::error_code error) {
   wchar_t* words = nullptr;
   DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-  std::string text = length > 0 ? narrow(words, length) : "error " + std::to_string(error);
+      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&words), 0,
+      nullptr);
+  std::string text = length > 0 ? narrow(words, length) : "error " + std::to_string(error.value());
   if (words != nullptr) LocalFree(words);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
@@ -62,13 +70,13 @@ std::string error_text(int error) {
   return text;
 }
 
-bool is_missing_error(int error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+bool is_missing_error(std::error_code error) {
+  return error.value() == ERROR_FILE_NOT_FOUND || error.value() == ERROR_PATH_NOT_FOUND;
 }
 
 // A running program's file is open without the sharing that a replacement or removal needs.
-bool is_in_use_error(int error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+bool is_in_use_error(std::error_code error) {
+  return error.value() == ERROR_ACCESS_DENIED || error.value() == ERROR_SHARING_VIOLATION;
 }
 
 FileKind kind_at(const std::string& path) {
@@ -96,20 +104,18 @@ FileKind kind_behind(const std::string& path) {
 // a directory that refuses it makes the first write fail, with the system's words for why.
 bool may_write_in(const std::string& dir) { return kind_behind(dir) == FileKind::directory; }
 
-Answer<FileIdentity> identity_of(const std::string& path) {
+std::error_code identity_of(const std::string& path, FileIdentity* identity) {
   HANDLE file = open_existing(path, 0, 0);
-  if (file == INVALID_HANDLE_VALUE) return {{}, last_error()};
+  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   BY_HANDLE_FILE_INFORMATION information;
-  Answer<FileIdentity> answer;
-  if (GetFileInformationByHandle(file, &information)) {
-    answer.value = {information.dwVolumeSerialNumber,
-                    (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
-                        information.nFileIndexLow};
-  } else {
-    answer.error = last_error();
+  std::error_code error = result_of(GetFileInformationByHandle(file, &information));
+  if (!error) {
+    *identity = {information.dwVolumeSerialNumber,
+                 (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+                     information.nFileIndexLow};
   }
   CloseHandle(file);
-  return answer;
+  return error;
 }
 
 namespace {
@@ -181,10 +187,10 @@ std::string resolved_path(const std::string& path) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-  Answer<FileIdentity> first = identity_of(a);
-  Answer<FileIdentity> second = identity_of(b);
-  if (first.error == 0 && second.error == 0) return first.value == second.value;
-  if (first.error == 0 || second.error == 0) return false;
+  FileIdentity first, second;
+  bool first_there = !identity_of(a, &first);
+  bool second_there = !identity_of(b, &second);
+  if (first_there || second_there) return first_there && second_there && first == second;
   std::wstring one = wide(resolved_path(a));
   std::wstring other = wide(resolved_path(b));
   return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
@@ -231,10 +237,10 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
-bool write_new_file(const std::string& path, const std::string& text, bool) {
+std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
   HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   size_t done = 0;
   while (done < text.size()) {
     DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
@@ -244,19 +250,18 @@ bool write_new_file(const std::string& path, const std::string& text, bool) {
   }
   DWORD error = GetLastError();
   bool closed = CloseHandle(file);
-  if (done != text.size()) SetLastError(error);
-  return closed && done == text.size();
+  if (done != text.size()) return system_error(error);
+  return result_of(closed);
 }
 
-bool read_regular_file(const std::string& path, std::string* text) {
+std::error_code read_regular_file(const std::string& path, std::string* text) {
   HANDLE file = open_existing(path, GENERIC_READ, 0);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   BY_HANDLE_FILE_INFORMATION information;
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(file);
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
+    return system_error(ERROR_INVALID_PARAMETER);
   }
   char buffer[65536];
   DWORD got = 0;
@@ -266,37 +271,44 @@ bool read_regular_file(const std::string& path, std::string* text) {
   }
   DWORD error = GetLastError();
   CloseHandle(file);
-  SetLastError(error);
-  return read;
+  return read ? std::error_code() : system_error(error);
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
-  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+std::error_code replace_file(const std::string& from, const std::string& to) {
+  return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
-bool remove_file(const char* path) { return DeleteFileW(wide(path).c_str()); }
+std::error_code remove_file(const char* path) { return result_of(DeleteFileW(wide(path).c_str())); }
 
-bool remove_directory(const char* path) { return RemoveDirectoryW(wide(path).c_str()); }
+std::error_code remove_directory(const char* path) {
+  return result_of(RemoveDirectoryW(wide(path).c_str()));
+}
 
-Made make_directory(const std::string& dir) {
-  if (CreateDirectoryW(wide(dir).c_str(), nullptr)) return Made::made;
-  return GetLastError() == ERROR_ALREADY_EXISTS ? Made::existed : Made::failed;
+std::error_code make_directory(const std::string& dir, bool* made) {
+  *made = CreateDirectoryW(wide(dir).c_str(), nullptr);
+  return *made || GetLastError() == ERROR_ALREADY_EXISTS ? std::error_code()
+                                                         : system_error(GetLastError());
 }
 
 // GetTempPath takes TMP, then TEMP, then the user's profile, as every Windows program does.
-std::string make_temporary_directory(const std::string& prefix, std::string* parent) {
+std::error_code make_temporary_directory(const std::string& prefix, std::string* dir,
+                                         std::string* parent) {
   wchar_t temporary[MAX_PATH + 1];
   DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
-  if (length == 0 || length > MAX_PATH) return "";
+  if (length == 0) return system_error(GetLastError());
+  if (length > MAX_PATH) return system_error(ERROR_BUFFER_OVERFLOW);
   *parent = narrow(temporary, length);
   while (!parent->empty() && (parent->back() == '\\' || parent->back() == '/')) parent->pop_back();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string dir = *parent + "\\" + prefix + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                      std::to_string(GetTickCount() + attempt);
-    if (CreateDirectoryW(wide(dir).c_str(), nullptr)) return dir;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
+    std::string named = *parent + "\\" + prefix + "." + std::to_string(GetCurrentProcessId()) +
+                        "-" + std::to_string(GetTickCount() + attempt);
+    if (CreateDirectoryW(wide(named).c_str(), nullptr)) {
+      *dir = named;
+      return {};
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return system_error(GetLastError());
   }
-  return "";
+  return system_error(ERROR_ALREADY_EXISTS);
 }
 
 // A named mutex, one for each directory, which ends with the process that holds it. Its name is
@@ -305,8 +317,8 @@ std::string make_temporary_directory(const std::string& prefix, std::string* par
 // of its full path, in upper case as the file system compares names, as a hash.
 Lock lock_directory(const std::string& dir) {
   std::wstring name = L"Local\\quarnel-make-wrapper-";
-  if (Answer<FileIdentity> identity = identity_of(dir); identity.error == 0) {
-    name += std::to_wstring(identity.value.volume) + L"-" + std::to_wstring(identity.value.index);
+  if (FileIdentity identity; !identity_of(dir, &identity)) {
+    name += std::to_wstring(identity.volume) + L"-" + std::to_wstring(identity.index);
   } else {
     std::wstring path = wide(resolved_path(dir));
     LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
@@ -415,15 +427,14 @@ int wait_for(HANDLE process) {
 }
 
 // Starts command suspended inside a job of its own that ends with this process, so that nothing
-// it starts outlives a run that is cut off; false with *problem set when it cannot start.
-bool start(const std::vector<std::string>& command, wchar_t* environment, STARTUPINFOW* startup,
-           PROCESS_INFORMATION* process, std::string* problem) {
+// it starts outlives a run that is cut off; the system's code for why when it cannot start.
+std::error_code start(const std::vector<std::string>& command, wchar_t* environment,
+                      STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
   std::wstring line = command_line_of(command);
   DWORD flags = CREATE_SUSPENDED | (environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0);
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, environment, nullptr,
                       startup, process)) {
-    *problem = "cannot start " + command[0] + ": " + error_text(last_error());
-    return false;
+    return system_error(GetLastError());
   }
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
@@ -438,7 +449,7 @@ bool start(const std::vector<std::string>& command, wchar_t* environment, STARTU
   ReleaseSRWLockExclusive(&interrupts);
   ResumeThread(process->hThread);
   CloseHandle(process->hThread);
-  return true;
+  return {};
 }
 
 void forget_running(const PROCESS_INFORMATION& process) {
@@ -461,69 +472,65 @@ void hold_interrupts() { AcquireSRWLockExclusive(&interrupts); }
 
 void release_interrupts() { ReleaseSRWLockExclusive(&interrupts); }
 
-int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
-                std::string* problem) {
+ProgramRun run_program(const std::vector<std::string>& command,
+                       std::span<const char* const> dropped) {
   std::wstring environment = environment_less(dropped);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!start(command, environment.data(), &startup, &process, problem)) {
-    *problem += "\n";
-    return -1;
+  if (std::error_code error = start(command, environment.data(), &startup, &process)) {
+    return {-1, error, false};
   }
   int status = wait_for(process.hProcess);
   forget_running(process);
-  return status;
+  return {status, {}, false};
 }
 
 namespace {
 
 // Reads what process writes into reading until it has ended and nothing is left, within bounds;
-// an empty string, or which bound it passed. A pipe is read only as far as it holds bytes, so
-// that no read waits past the time.
-std::string read_bounded(HANDLE reading, HANDLE process, OutputBounds bounds,
-                         const std::string& name, std::string* out) {
+// what it passed is marked in *run. A pipe is read only as far as it holds bytes, so that no
+// read waits past the time.
+void read_bounded(HANDLE reading, HANDLE process, OutputBounds bounds, std::string* out,
+                  ProgramRun* run) {
   ULONGLONG deadline = GetTickCount64() + bounds.milliseconds;
   char buffer[4096];
   for (;;) {
     DWORD waiting = 0;
-    if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr)) return "";
+    if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr)) return;
     if (waiting > 0) {
       DWORD got = 0;
       if (!ReadFile(reading, buffer, std::min<DWORD>(waiting, sizeof buffer), &got, nullptr)) {
-        return "";
+        return;
       }
       out->append(buffer, got);
       if (out->size() > bounds.bytes) {
-        return name + " answered more than " + std::to_string(bounds.bytes) + " bytes";
+        run->too_long = true;
+        return;
       }
       continue;
     }
     ULONGLONG now = GetTickCount64();
     if (now >= deadline) {
-      return name + " gave no answer within " + std::to_string(bounds.milliseconds / 1000) +
-             " seconds";
+      run->too_slow = true;
+      return;
     }
     // Once the process has ended, what it wrote is in the pipe, or the pipe is closed.
     if (WaitForSingleObject(process, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10))) ==
         WAIT_OBJECT_0) {
-      if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) {
-        return "";
-      }
+      if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) return;
     }
   }
 }
 
 }  // namespace
 
-int output_of(const std::vector<std::string>& command, OutputBounds bounds, std::string* out,
-              std::string* problem) {
+ProgramRun output_of(const std::vector<std::string>& command, OutputBounds bounds,
+                     std::string* out) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE reading = nullptr, writing = nullptr;
-  if (!CreatePipe(&reading, &writing, &inherited, 0)) {
-    *problem = "cannot make a pipe: " + error_text(last_error());
-    return -1;
-  }
+  if (!CreatePipe(&reading, &writing, &inherited, 0))
+    return {-1, system_error(GetLastError()), true};
   SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -532,15 +539,17 @@ int output_of(const std::vector<std::string>& command, OutputBounds bounds, std:
   startup.hStdOutput = writing;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process = {};
-  bool started = start(command, nullptr, &startup, &process, problem);
+  std::error_code error = start(command, nullptr, &startup, &process);
   CloseHandle(writing);
-  if (!started) {
+  if (error) {
     CloseHandle(reading);
-    return -1;
+    return {-1, error, false};
   }
-  std::string passed = read_bounded(reading, process.hProcess, bounds, command[0], out);
+  ProgramRun run;
+  read_bounded(reading, process.hProcess, bounds, out, &run);
   CloseHandle(reading);
-  if (!passed.empty()) {
+  bool passed = run.too_slow || run.too_long;
+  if (passed) {
     AcquireSRWLockExclusive(&interrupts);
     if (running_job != nullptr) TerminateJobObject(running_job, 1);
     TerminateProcess(process.hProcess, 1);
@@ -548,12 +557,8 @@ int output_of(const std::vector<std::string>& command, OutputBounds bounds, std:
   }
   int status = wait_for(process.hProcess);
   forget_running(process);
-  if (!passed.empty()) {
-    *problem = passed;
-    return -1;
-  }
-  if (status < 0) *problem = command[0] + " did not end normally";
-  return status;
+  run.status = passed ? -1 : status;
+  return run;
 }
 
 namespace {
