@@ -79,9 +79,13 @@ bool is_in_use_error(std::error_code error) {
   return error.value() == ERROR_ACCESS_DENIED || error.value() == ERROR_SHARING_VIOLATION;
 }
 
+// Wine has no attributes for what a POSIX directory holds that is no file or directory (a FIFO,
+// a socket, a device) and says so as an invalid parameter: something stands there all the same.
 FileKind kind_at(const std::string& path) {
   DWORD attributes = GetFileAttributesW(wide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::none;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_INVALID_PARAMETER ? FileKind::other : FileKind::none;
+  }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::symbolic_link;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::directory;
   return FileKind::regular;

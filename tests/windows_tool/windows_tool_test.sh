@@ -112,6 +112,9 @@ is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see 
 test_case="spellings"
 ln -sfn .libs "$drive/roster/libs-link"
 mkdir -p "$drive/spelled"
+# What stands where the output goes and is no file: a FIFO, and a device when this run may make one.
+mkfifo "$drive/spelled/fifo.exe"
+mknod "$drive/spelled/device.exe" c 1 3 2>/dev/null || mkfifo "$drive/spelled/device.exe"
 wdrive=$(windows_path "$drive")
 refused="make-wrapper: --output must not name a file in .libs, where the programs and the \
 wrappers' sources are:"
@@ -128,7 +131,9 @@ while IFS='^' read -r what expected message posix_lists args; do
   WINEPREFIX=$prefix "$linux_tool" --arch "$arch" --program-name x "${words[@]}" \
     >"$scratch/linux.out" 2>"$scratch/linux.err"
   linux_status=$?
-  linux_said=$(grep -v '^make-wrapper: warning: the program ' "$scratch/linux.err")
+  # The Linux tool names the paths it writes in POSIX form.
+  linux_said=$(grep -v '^make-wrapper: warning: the program ' "$scratch/linux.err" |
+    sed "s|$drive/spelled/|W:\\\\spelled\\\\|g")
   [ "$linux_status" = "$expected" ] && [ "$linux_said" = "$message" ] ||
     fail "$what: the Linux tool: status $linux_status: $linux_said"
   [ "$expected" = 0 ] || continue
@@ -146,6 +151,8 @@ a directory in another case than the disk's^0^^$drive/corvane/.libs:$drive/corva
 a directory by another drive^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir '$wdrive\\corvane\\.libs' --output 'W:\\spelled\\x.exe'
 a directory in POSIX form^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir $drive/corvane/.libs --output 'W:\\spelled\\x.exe'
 a directory that Windows cannot name^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'a*b' holds '*', which no Windows file name holds (none holds " * : < > ? | or a backslash) (see --help)^^--lib-dir 'W:\\a*b\\.libs' --output 'W:\\spelled\\x.exe'
+an output that is a FIFO^1^make-wrapper: the output W:\\spelled\\fifo.exe is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and its source: remove it, or make the wrapper elsewhere^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\fifo.exe'
+an output that is a device (or a FIFO)^1^make-wrapper: the output W:\\spelled\\device.exe is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and its source: remove it, or make the wrapper elsewhere^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\device.exe'
 a directory name ending in a dot^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'dir.' ends in a dot or a blank, which Windows drops, to name another or none (see --help)^^--lib-dir 'W:\\dir.\\.libs' --output 'W:\\spelled\\x.exe'
 ROWS
 rm -f "$drive/roster/libs-link"
