@@ -10,6 +10,20 @@ bool inside_msys2_or_cygwin(const HostFacts& host) {
          (host.windows && host.shell_directory.starts_with("/"));
 }
 
+// Wine follows each drive's link through the file system: a relative one lies where the link's
+// directory truly is, which a prefix reached through a symbolic link does not spell. A link to
+// nothing stays as it says.
+std::vector<DriveLink> followed_as_wine_does(const std::string& dosdevices,
+                                             std::vector<DriveLink> links) {
+  for (DriveLink& link : links) {
+    std::string path = dosdevices + "/" + link.name;
+    if (tool_host::kind_behind(path) == tool_host::FileKind::directory) {
+      link.target = tool_host::resolved_path(path);
+    }
+  }
+  return links;
+}
+
 }  // namespace
 
 HostFacts facts_of_this_host() {
@@ -48,7 +62,7 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
   }
   if (!host.windows) {
     dosdevices = dosdevices_of(host.wineprefix, host.home);
-    if (!dosdevices.empty()) links = read_drive_links(dosdevices);
+    if (!dosdevices.empty()) links = followed_as_wine_does(dosdevices, read_drive_links(dosdevices));
   }
   source->mapping = wine_mapping(dosdevices, links);
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));

@@ -75,6 +75,13 @@ cygpath_path="PATH=$work/cygpath-bin:$PATH"
 mkdir -p "$work/real/a" "$work/real/x" "$d_drive/zlib32/lib/.libs"
 ln -s real/a "$work/link"
 wwork=$(windows_path "$work")
+# A prefix whose drive links lie elsewhere, through a link of its dosdevices: Wine follows its
+# relative C: there. Its E: is linked in upper case, which Wine never looks up.
+mkdir -p "$work/linked-prefix" "$work/elsewhere/dosdevices" "$work/elsewhere/drive_c" "$work/upper"
+ln -s "$work/elsewhere/dosdevices" "$work/linked-prefix/dosdevices"
+ln -s ../drive_c "$work/elsewhere/dosdevices/c:"
+ln -s / "$work/elsewhere/dosdevices/z:"
+ln -s "$work/upper" "$work/elsewhere/dosdevices/E:"
 wd_drive=$(windows_path "$d_drive")
 # Each row: what it shows, the environment, the options, the Windows list and the POSIX list
 # (each the library directory, then the executable search list), with the tree's output last.
@@ -109,6 +116,8 @@ a Windows form in another case than the disk's|WINEPREFIX=$prefix|--lib-dir 'D:\
 a POSIX form in another case than the disk's, as spelled|WINEPREFIX=$prefix|--lib-dir $d_drive/ZLIB32|D:\\ZLIB32;D:\\ZLIB32;|$d_drive/ZLIB32:$d_drive/ZLIB32:
 .. in a Windows form, by name|WINEPREFIX=$prefix|--lib-dir 'D:\\absent\\..\\zlib32' --exe-dir 'd:/zlib32/./lib'|D:\\zlib32;D:\\zlib32\\lib;|$d_drive/zlib32/lib:$d_drive/zlib32:
 the drive that reaches a directory deepest|WINEPREFIX=$prefix|--lib-dir '$wd_drive\\zlib32'|D:\\zlib32;D:\\zlib32;|$d_drive/zlib32:$d_drive/zlib32:
+a relative drive link through a linked dosdevices, as Wine follows it|WINEPREFIX=$work/linked-prefix|--lib-dir 'C:\\b'|C:\\b;C:\\b;|$work/elsewhere/drive_c/b:$work/elsewhere/drive_c/b:
+a drive linked in upper case is none of Wine's|WINEPREFIX=$work/linked-prefix|--lib-dir $work/upper/b|$wwork\\upper\\b;$wwork\\upper\\b;|$work/upper/b:$work/upper/b:
 a cygpath outside MSYS2 and Cygwin is not asked|STAND_IN_SYSTEM=msys2 $cygpath_path|--lib-dir /c/b|Z:\\c\\b;Z:\\c\\b;|/c/b:/c/b:
 ROWS
 test_case=
