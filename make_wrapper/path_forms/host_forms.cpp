@@ -62,7 +62,8 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
   }
   if (!host.windows) {
     dosdevices = dosdevices_of(host.wineprefix, host.home);
-    if (!dosdevices.empty()) links = followed_as_wine_does(dosdevices, read_drive_links(dosdevices));
+    if (!dosdevices.empty())
+      links = followed_as_wine_does(dosdevices, read_drive_links(dosdevices));
   }
   source->mapping = wine_mapping(dosdevices, links);
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
