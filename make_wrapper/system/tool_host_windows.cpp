@@ -241,10 +241,13 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
-std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
-  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
+namespace {
+
+// Held while a new file is open: a run cut off waits for it, so that no file of the run is open
+// when the run removes its files, and none is made after.
+SRWLOCK open_files = SRWLOCK_INIT;
+
+std::error_code write_and_close(HANDLE file, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
@@ -256,6 +259,19 @@ std::error_code write_new_file(const std::string& path, const std::string& text,
   bool closed = CloseHandle(file);
   if (done != text.size()) return system_error(error);
   return result_of(closed);
+}
+
+}  // namespace
+
+std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
+  std::wstring name = wide(path);
+  AcquireSRWLockExclusive(&open_files);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::error_code error =
+      file == INVALID_HANDLE_VALUE ? system_error(GetLastError()) : write_and_close(file, text);
+  ReleaseSRWLockExclusive(&open_files);
+  return error;
 }
 
 std::error_code read_regular_file(const std::string& path, std::string* text) {
@@ -282,10 +298,25 @@ std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
-std::error_code remove_file(const char* path) { return result_of(DeleteFileW(wide(path).c_str())); }
+namespace {
+
+// path in UTF-16 into a buffer of the caller's: the clean-up of a run cut off allocates nothing.
+bool wide_into(const char* path, wchar_t* buffer, int size) {
+  return MultiByteToWideChar(CP_UTF8, 0, path, -1, buffer, size) > 0;
+}
+
+}  // namespace
+
+std::error_code remove_file(const char* path) {
+  wchar_t name[4097];
+  if (!wide_into(path, name, 4097)) return system_error(GetLastError());
+  return result_of(DeleteFileW(name));
+}
 
 std::error_code remove_directory(const char* path) {
-  return result_of(RemoveDirectoryW(wide(path).c_str()));
+  wchar_t name[4097];
+  if (!wide_into(path, name, 4097)) return system_error(GetLastError());
+  return result_of(RemoveDirectoryW(name));
 }
 
 std::error_code make_directory(const std::string& dir, bool* made) {
@@ -362,6 +393,7 @@ BOOL WINAPI clean_up_and_end(DWORD event) {
     return FALSE;
   }
   AcquireSRWLockExclusive(&interrupts);
+  AcquireSRWLockExclusive(&open_files);
   if (running_job != nullptr) {
     TerminateJobObject(running_job, ended_by_interrupt);
     WaitForSingleObject(running_process, INFINITE);
