@@ -36,12 +36,9 @@ void expect_posix_forms(const PathMapping& mapping, const std::vector<Case>& cas
 }
 
 // A prefix with the drives that wineboot makes, and one more for a build tree.
-const std::vector<DriveLink> prefix_links = {{"c:", "../drive_c"},
-                                             {"d:", "/srv/builds"},
-                                             {"z:", "/"},
-                                             {"E:", "/srv/upper"},
-                                             {"c::", "/dev/sda1"},
-                                             {"com1", "/dev/ttyS0"}};
+const std::vector<DriveLink> prefix_links = {{"c:", "../drive_c"}, {"d:", "/srv/builds"},
+                                             {"z:", "/"},          {"E:", "/srv/upper"},
+                                             {"c::", "/dev/sda1"}, {"com1", "/dev/ttyS0"}};
 const PathMapping wine = wine_mapping("/home/me/.wine/dosdevices", prefix_links);
 
 TEST(WineMapping, TakesTheLongestDrivePrefixOfThePath) {

@@ -163,7 +163,7 @@ test_case=
 
 # An output whose directory Windows cannot name, given in Windows form.
 test_case="an output directory that Windows cannot name"
-make "-" "--lib-dir /b --output 'Z:\\b\\a>b\\x'"
+make_shown "-" "--lib-dir /b --output 'Z:\\b\\a>b\\x'"
 [ "$status" = 2 ] && grep -q -F "make-wrapper: --output names a directory that Windows cannot name: 'a>b' holds '>'" \
   "$work/stderr" || fail "status $status: $(cat "$work/stderr")"
 test_case=
