@@ -7,6 +7,7 @@
 # Windows replaces no running program's file, and the new one takes its place.
 #
 # usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
+#                            INTERRUPT
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
@@ -17,10 +18,12 @@
 #   COMPILER      a stand-in for the compiler of --compile
 #   OBJDUMP       an objdump that reads Windows programs
 #   SCRATCH       a directory this script may fill
+#   INTERRUPT     a program that starts a command in a console of its own and sends it Ctrl-C
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
 wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 objdump=${10} scratch=${11}
+interrupt=${12}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -214,6 +217,26 @@ said=$(tr -d '\r' <"$scratch/failed.err" | grep -v '^make-wrapper: warning: ' | 
   fail "a failed compile: status $status: $said"
 [ "$(ls -A "$drive/compiled dir")" = "$(printf '%s\n' .libs demo_roster.exe)" ] ||
   fail "left in the output directory: $(ls -A "$drive/compiled dir")"
+
+# Ctrl-C while the compiler runs ends the compiler and the child it started, which would write
+# the wrapper's work file late and take no Ctrl-C, then removes every file of the run: nothing is
+# left, the made .libs and the compile's directory among them.
+test_case="Ctrl-C while compiling"
+mkdir -p "$drive/cut"
+temporary=$(find "$prefix/drive_c/users" -name 'make-wrapper.*')
+rm -f "$scratch/compiling"
+STAND_IN_HOLD=$(windows_path "$scratch/compiling") run_program \
+  "$scratch/cut.out" "$scratch/cut.err" "$wine" "$interrupt" "$(windows_path "$scratch/compiling")" \
+  "$windows_tool ${compile_settings[*]} --output W:\\cut\\demo_roster.exe"
+[ "$status" = 0 ] && [ "$(tr -d '\r' <"$scratch/cut.out")" = "ended C000013A" ] ||
+  fail "status $status: $(cat "$scratch/cut.out" "$scratch/cut.err")"
+# Long enough for the compiler's child to have written, had it not been ended.
+sleep 3
+left=$(find "$drive/cut" -mindepth 1)
+[ -z "$left" ] || fail "left: $left"
+[ "$(find "$prefix/drive_c/users" -name 'make-wrapper.*')" = "$temporary" ] ||
+  fail "left: $(find "$prefix/drive_c/users" -name 'make-wrapper.*')"
+rm -rf "$drive/cut"
 
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
