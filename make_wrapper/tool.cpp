@@ -17,29 +17,30 @@
 
 namespace {
 
-// An empty string when the wrapper can be written to output, otherwise why not.
-std::string output_problem(const std::string& output) {
+// Why the wrapper cannot be written to output, if it cannot.
+Problem output_problem(const std::string& output) {
   std::string dir = directory_of(output);
   if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
-    return "the output directory " + dir + " does not exist";
+    return failure("the output directory " + dir + " does not exist");
   }
   if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
-    return "the output " + output + " is a directory";
+    return failure("the output " + output + " is a directory");
   }
-  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
-  return "";
+  if (!tool_host::may_write_in(dir)) return failure("cannot write to the output directory " + dir);
+  return {};
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
 // replace the very program it starts. The system says whether the output's directory is the
 // .libs of the directory above it, however the output spells it: in another case, by a short
 // name, through a link or "..".
-std::string libs_output_problem(const std::string& output, const std::string& given) {
+Problem libs_output_problem(const std::string& output, const std::string& given) {
   std::string dir = tool_host::resolved_path(directory_of(output));
-  if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return "";
-  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
-         "are: '" +
-         given + "'";
+  if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return {};
+  return usage_error(
+      "--output must not name a file in .libs, where the programs and the wrappers' sources "
+      "are: '" +
+      given + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -94,9 +95,9 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
   if (std::string machine = pe_machine(template_image); !machine.empty() && machine != arch.name) {
     return failure(path + ": it is a template for " + machine + ", not for --arch " + arch.name);
   }
-  std::string problem;
-  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
-  if (!problem.empty()) return failure(path + ": " + problem);
+  if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
+    return failure(path + ": " + problem.message);
+  }
   return {};
 }
 
@@ -142,9 +143,8 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
   if (arch == nullptr) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  if (!problem.empty()) return failure(problem);
+  std::string script;
+  if (Problem problem = fill_script_template(script_template(), s, &script)) return problem;
   if (request.action == Action::script_only) {
     return write_file_in_place(request.output, script);
   }
@@ -156,13 +156,8 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (std::string problem = libs_output_problem(request.output, request.output_given);
-      !problem.empty()) {
-    return usage_error(problem);
-  }
-  if (std::string problem = output_problem(request.output); !problem.empty()) {
-    return failure(problem);
-  }
+  if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
+  if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir = output_directory_forms(request.path_forms,
                                          tool_host::resolved_path(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));

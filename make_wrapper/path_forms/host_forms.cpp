@@ -10,20 +10,6 @@ bool inside_msys2_or_cygwin(const HostFacts& host) {
          (host.windows && host.shell_directory.starts_with("/"));
 }
 
-// Wine follows each drive's link through the file system: a relative one lies where the link's
-// directory truly is, which a prefix reached through a symbolic link does not spell. A link to
-// nothing stays as it says.
-std::vector<DriveLink> followed_as_wine_does(const std::string& dosdevices,
-                                             std::vector<DriveLink> links) {
-  for (DriveLink& link : links) {
-    std::string path = dosdevices + "/" + link.name;
-    if (tool_host::kind_behind(path) == tool_host::FileKind::directory) {
-      link.target = tool_host::resolved_path(path);
-    }
-  }
-  return links;
-}
-
 }  // namespace
 
 HostFacts facts_of_this_host() {
@@ -32,14 +18,11 @@ HostFacts facts_of_this_host() {
   host.msystem = variable("MSYSTEM");
   host.system_name = tool_host::system_name();
   host.cygpath = tool_host::find_on_search_path("cygpath", variable("PATH"));
-  host.wineprefix = variable("WINEPREFIX");
-  host.home = variable("HOME");
   host.windows = tool_host::native_paths_are_windows;
   host.shell_directory = variable("PWD");
   std::vector<std::pair<std::string, std::string>> drives;
-  if (tool_host::wine_drives(&host.wine_dosdevices, &drives)) {
-    for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
-  }
+  tool_host::wine_drives(&host.wine_dosdevices, &drives);
+  for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
   return host;
 }
 
@@ -54,16 +37,11 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
     source->origin = host.cygpath;
     return true;
   }
-  std::string dosdevices = host.wine_dosdevices;
-  std::vector<DriveLink> links = host.wine_drives;
+  const std::string& dosdevices = host.wine_dosdevices;
+  const std::vector<DriveLink>& links = host.wine_drives;
   if (host.windows && links.empty()) {
     source->origin = "no mapping, since make-wrapper runs on Windows outside MSYS2 and Cygwin";
     return true;
-  }
-  if (!host.windows) {
-    dosdevices = dosdevices_of(host.wineprefix, host.home);
-    if (!dosdevices.empty())
-      links = followed_as_wine_does(dosdevices, read_drive_links(dosdevices));
   }
   source->mapping = wine_mapping(dosdevices, links);
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
