@@ -164,7 +164,7 @@ rm -rf "$drive/spelled"
 # Runs at once on one output named two ways, by its drive and through Z:, wait for each other:
 # the lock is the directory's, whatever names it.
 test_case="runs at once, one output named two ways"
-for round in $(seq 1 8); do
+for round in $(seq 1 30); do
   for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
     "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
       >/dev/null 2>>"$scratch/race.err" &
