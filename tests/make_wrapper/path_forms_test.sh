@@ -116,6 +116,7 @@ a Windows form in another case than the disk's|WINEPREFIX=$prefix|--lib-dir 'D:\
 a POSIX form in another case than the disk's, as spelled|WINEPREFIX=$prefix|--lib-dir $d_drive/ZLIB32|D:\\ZLIB32;D:\\ZLIB32;|$d_drive/ZLIB32:$d_drive/ZLIB32:
 .. in a Windows form, by name|WINEPREFIX=$prefix|--lib-dir 'D:\\absent\\..\\zlib32' --exe-dir 'd:/zlib32/./lib'|D:\\zlib32;D:\\zlib32\\lib;|$d_drive/zlib32/lib:$d_drive/zlib32:
 the drive that reaches a directory deepest|WINEPREFIX=$prefix|--lib-dir '$wd_drive\\zlib32'|D:\\zlib32;D:\\zlib32;|$d_drive/zlib32:$d_drive/zlib32:
+a --path-map through a link, resolved as its directories are|-|--path-map '$work/link=E:\\' --lib-dir $work/link/b|E:\\b;E:\\b;|$work/real/a/b:$work/real/a/b:
 a relative drive link through a linked dosdevices, as Wine follows it|WINEPREFIX=$work/linked-prefix|--lib-dir 'C:\\b'|C:\\b;C:\\b;|$work/elsewhere/drive_c/b:$work/elsewhere/drive_c/b:
 a drive linked in upper case is none of Wine's|WINEPREFIX=$work/linked-prefix|--lib-dir $work/upper/b|$wwork\\upper\\b;$wwork\\upper\\b;|$work/upper/b:$work/upper/b:
 a cygpath outside MSYS2 and Cygwin is not asked|STAND_IN_SYSTEM=msys2 $cygpath_path|--lib-dir /c/b|Z:\\c\\b;Z:\\c\\b;|/c/b:/c/b:
