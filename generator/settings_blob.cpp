@@ -17,7 +17,7 @@ void append_u32(std::string* bytes, size_t value) {
 
 // Each entry's bytes, in CarriedEntry's order.
 std::vector<std::string> entry_bytes(const WrapperSettings& s) {
-  std::vector<std::string> entries(carried_entry_count);
+  std::vector<std::string> entries(carried_plain_entry_count);
   entries[carried_source_file] = wrapper_source_name(s.program_name);
   entries[carried_target_program] = s.target_program;
   entries[carried_exe_path_var] = "PATH";
@@ -46,15 +46,16 @@ std::string settings_blob(const WrapperSettings& s) {
   std::string head(carried_settings_magic, sizeof carried_settings_magic);
   std::string data;
   std::string table;
-  for (int i = 0; i < carried_entry_count; ++i) {
-    append_u32(&table, carried_settings_head_size + data.size());
+  for (int i = 0; i < carried_plain_entry_count; ++i) {
+    append_u32(&table, carried_settings_head_size(carried_plain_entry_count) + data.size());
     append_u32(&table, entries[i].size());
     data += entries[i];
     data += '\0';
   }
-  data.resize(settings_size_for(carried_settings_head_size + data.size()) -
-              carried_settings_head_size);
-  append_u32(&head, carried_settings_head_size + data.size());
-  append_u32(&head, carried_entry_count);
+  data.resize(
+      settings_size_for(carried_settings_head_size(carried_plain_entry_count) + data.size()) -
+      carried_settings_head_size(carried_plain_entry_count));
+  append_u32(&head, carried_settings_head_size(carried_plain_entry_count) + data.size());
+  append_u32(&head, carried_plain_entry_count);
   return head + table + data;
 }

@@ -233,21 +233,24 @@ TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
   const std::string whole = settings_blob(demo_settings());
   ASSERT_TRUE(taken(whole, whole.size()));
   // Each entry's offset and length stand at 16 + 8 * entry and 4 bytes after.
-  size_t last_at = 16 + 8 * (carried_entry_count - 1);
+  size_t last_at = 16 + 8 * (carried_plain_entry_count - 1);
   struct Case {
     const char* what;
     void (*spoil)(std::string* blob, size_t* size);
   };
   const Case cases[] = {
       {"cut short by one byte", [](std::string*, size_t* size) { --*size; }},
-      {"only the head", [](std::string*, size_t* size) { *size = carried_settings_head_size; }},
+      {"only the head",
+       [](std::string*, size_t* size) {
+         *size = carried_settings_head_size(carried_plain_entry_count);
+       }},
       {"less than a head", [](std::string*, size_t* size) { *size = 12; }},
       // The settings of the layout before, which carried the whole script.
       {"the magic of another layout", [](std::string* blob, size_t*) { (*blob)[5] = '1'; }},
       {"a total beyond the section",
        [](std::string* blob, size_t*) { put_u32(blob, 8, u32_at(*blob, 8) + 1); }},
       {"another number of entries",
-       [](std::string* blob, size_t*) { put_u32(blob, 12, carried_entry_count + 1); }},
+       [](std::string* blob, size_t*) { put_u32(blob, 12, carried_plain_entry_count + 1); }},
       {"an offset into the head", [](std::string* blob, size_t*) { put_u32(blob, 16, 8); }},
       {"an offset beyond the end",
        [](std::string* blob, size_t*) { put_u32(blob, 16 + 8, u32_at(*blob, 8)); }},

@@ -19,3 +19,9 @@ extern const char* lib_path_value;
 extern char exe_marker[] __asm__("qn_exe_marker");
 // First trace line of every traced run, with its line feed.
 extern const char* wrapper_banner;
+// A wrapper of a tree that may move (make-wrapper's --tree-root): the directory it was made in,
+// full and with its final separator, and both lists again with each directory inside the tree
+// relative to that one (".\.libs;..\corvane\.libs;"). Null for every other wrapper.
+extern const char* tree_wrapper_dir;
+extern const char* tree_exe_path_value;
+extern const char* tree_lib_path_value;

@@ -16,6 +16,9 @@ const char* lib_path_var;
 const char* lib_path_value;
 const char* wrapper_banner;
 const char* wrapper_script_values;
+const char* tree_wrapper_dir;
+const char* tree_exe_path_value;
+const char* tree_lib_path_value;
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -30,8 +33,9 @@ inline uint32_t read_u32(const unsigned char* bytes) {
 
 // Where each entry goes, in CarriedEntry's order.
 const char** const carried_texts[carried_entry_count] = {
-    &wrapper_source_file, &target_program, &exe_path_var,   &exe_path_value,
-    &lib_path_var,        &lib_path_value, &wrapper_banner, &wrapper_script_values,
+    &wrapper_source_file, &target_program,      &exe_path_var,        &exe_path_value,
+    &lib_path_var,        &lib_path_value,      &wrapper_banner,      &wrapper_script_values,
+    &tree_wrapper_dir,    &tree_exe_path_value, &tree_lib_path_value,
 };
 
 // Compared as one number, which the compiler loads in place: a call of memcmp would be an import
@@ -58,20 +62,24 @@ bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
 // Checks the head and each entry: inside the settings, with its NUL after it, and the script's
 // values all there.
 bool take_carried_settings(const unsigned char* settings, size_t size) {
-  if (settings == nullptr || size < carried_settings_head_size || !holds_the_magic(settings)) {
+  if (settings == nullptr || size < carried_settings_head_size(carried_plain_entry_count) ||
+      !holds_the_magic(settings)) {
     return false;
   }
   uint32_t total = read_u32(settings + 8);
-  if (total < carried_settings_head_size || total > size ||
-      read_u32(settings + 12) != carried_entry_count) {
+  uint32_t count = read_u32(settings + 12);
+  // A count between the two leaves the last of the tree's entries null, which the launch reads.
+  if (count - carried_plain_entry_count > carried_entry_count - carried_plain_entry_count ||
+      total < carried_settings_head_size(count) || total > size) {
     return false;
   }
   const unsigned char* entry = settings + 16;
-  for (unsigned i = 0; i < carried_entry_count; ++i, entry += 8) {
+  for (unsigned i = 0; i < count; ++i, entry += 8) {
     uint32_t offset = read_u32(entry);
     uint32_t length = read_u32(entry + 4);
-    if (offset < carried_settings_head_size || offset >= total || length >= total - offset ||
-        settings[offset + length] != '\0') {
+    // An offset into a tree's part of the head reads bytes of the settings all the same.
+    if (offset < carried_settings_head_size(carried_plain_entry_count) || offset >= total ||
+        length >= total - offset || settings[offset + length] != '\0') {
       return false;
     }
     if (i == carried_script_values && !holds_every_script_value(settings + offset, length)) {

@@ -8,7 +8,8 @@
 // Layout, every number a little-endian 32-bit value:
 //   the magic, 8 bytes                       "QNSET2\0\0"
 //   the total length, the magic included
-//   the number of entries                    carried_entry_count
+//   the number of entries                    carried_plain_entry_count, or carried_entry_count
+//                                            for a wrapper of a tree that may move
 //   per entry, in CarriedEntry's order       its offset from the start, its length
 //   the entries' bytes; every entry is text followed by a NUL, which its length leaves out, so
 //   that the wrapper reads it in place
@@ -30,11 +31,17 @@ enum CarriedEntry {
   carried_lib_path_value,
   carried_banner,         // wrapper_banner
   carried_script_values,  // wrapper_script_values, script_value_count texts in one entry
+  // Only a wrapper of a tree that may move carries the rest, so that every other wrapper's
+  // settings stay as they were.
+  carried_plain_entry_count,
+  carried_tree_wrapper_dir = carried_plain_entry_count,  // tree_wrapper_dir
+  carried_tree_exe_path_value,
+  carried_tree_lib_path_value,
   carried_entry_count
 };
 
-// The size of the head before the entries' bytes.
-inline constexpr size_t carried_settings_head_size = 16 + 8 * carried_entry_count;
+// The size of the head before the entries' bytes, for count entries.
+constexpr size_t carried_settings_head_size(unsigned count) { return 16 + 8 * count; }
 
 // Takes the settings in the size bytes at settings as the build configuration and the script
 // (build_config.h, wrapper_script_text.h); false when settings is null or they are not whole

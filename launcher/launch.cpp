@@ -11,6 +11,7 @@
 #include "launcher/spawn_quoting.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
+#include "paths/tree_place.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"
@@ -55,10 +56,10 @@ static char* split_off_file_name(char* path) {
   return file_name;
 }
 
-static void prepare_environment() {
+static void prepare_environment(const char* exe_list, const char* lib_list) {
   qn_setenv("BIN_SH", "xpg4");
   qn_setenv("DUALCASE", "1");
-  update_search_paths(exe_path_var, exe_path_value, lib_path_var, lib_path_value);
+  update_search_paths(exe_path_var, exe_list, lib_path_var, lib_list);
 }
 
 static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int forward_count) {
@@ -87,11 +88,16 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   // is the configured target. Both lie in .libs beside the wrapper.
   newargz[0] = launch_path_in_libs(wrapper_dir, wrapper_file);
   char* qn_argv_zero = launch_path_in_libs(wrapper_dir, target_file);
+  // A wrapper of a tree that may move takes the tree's directories from where it runs.
+  const char* exe_list =
+      place_tree_list(exe_path_value, tree_exe_path_value, wrapper_dir, tree_wrapper_dir);
+  const char* lib_list =
+      place_tree_list(lib_path_value, tree_lib_path_value, wrapper_dir, tree_wrapper_dir);
   free(target_file);
   free(wrapper_dir);
   free(wrapper_file);
 
-  prepare_environment();
+  prepare_environment(exe_list, lib_list);
   trace_launch_vector(qn_argv_zero, newargz, forward_count);
   const char** quoted = quote_spawn_args(newargz);
   if (!command_line_fits(quoted, form)) return program_not_started_status;
