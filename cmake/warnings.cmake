@@ -8,5 +8,10 @@ function(qn_target_defaults target)
   if(QN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # g++ 12 warns of overlapping copies inside std::string's own code when it inlines a
+  # concatenation such as "x" + std::string(...) at -O2 and above, where none can overlap.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/..)
 endfunction()

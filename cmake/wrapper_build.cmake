@@ -9,7 +9,7 @@ set(QN_WRAPPER_CXXFLAGS -std=c++20 -Os -fno-exceptions -fno-rtti -Wall -Wextra -
 # msvcrt's own printf family rather than a bundled one.
 set(QN_WRAPPER_WINDOWS_CXXFLAGS -D__USE_MINGW_ANSI_STDIO=0)
 # The link drops every section that nothing reaches, in the common code and in the runtime's
-# start-up alike; the marker, which nothing reads, stays by its fixed link name (build_config.h).
+# start-up alike; the marker, which nothing reads, stays by its fixed link name (settings_format/carried_values.h).
 set(QN_WRAPPER_LDFLAGS -s -Wl,--gc-sections -Wl,--require-defined=qn_exe_marker)
 # Nothing but the system's own runtime: no compiler runtime DLLs beside the wrapper.
 set(QN_WRAPPER_WINDOWS_LDFLAGS -static)

@@ -1,6 +1,6 @@
-# The wrapper's sources, read from their one list, generator/amalgamation.txt: the generator joins
+# The wrapper's sources, read from their one list, make_wrapper/emitted/amalgamation.txt: make-wrapper joins
 # them into each wrapper's one source file, the project's libraries compile them for the tests.
-set(QN_WRAPPER_SOURCE_LIST ${CMAKE_CURRENT_LIST_DIR}/../generator/amalgamation.txt)
+set(QN_WRAPPER_SOURCE_LIST ${CMAKE_CURRENT_LIST_DIR}/../make_wrapper/emitted/amalgamation.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${QN_WRAPPER_SOURCE_LIST})
 
 # qn_wrapper_sources(VAR RUNTIME [LIBRARY name])
@@ -33,7 +33,7 @@ endfunction()
 function(qn_wrapper_library name)
   qn_wrapper_sources(sources ${QN_RUNTIME} LIBRARY ${name})
   if(NOT sources)
-    message(FATAL_ERROR "generator/amalgamation.txt gives the library ${name} no source")
+    message(FATAL_ERROR "make_wrapper/emitted/amalgamation.txt gives the library ${name} no source")
   endif()
   list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/)
   add_library(${name} STATIC ${ARGN} ${sources})

@@ -1,9 +1,9 @@
 #include "launcher/entry.h"
 
-#include "launcher/build_config.h"
 #include "launcher/launch.h"
 #include "launcher/wrapper_options.h"
 #include "platform/runtime.h"
+#include "settings_format/carried_values.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"

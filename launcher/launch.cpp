@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "environment/env_update.h"
-#include "launcher/build_config.h"
 #include "launcher/command_line_limit.h"
 #include "launcher/program_end.h"
 #include "launcher/program_watch.h"
@@ -12,6 +11,7 @@
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
 #include "paths/tree_place.h"
+#include "settings_format/carried_values.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"

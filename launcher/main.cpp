@@ -1,8 +1,8 @@
 // The wrapper's entry point. Everything it does lies in the launcher's library, where the tests
 // reach it; here it only takes the settings the wrapper carries.
-#include "launcher/carried_settings.h"
 #include "launcher/entry.h"
 #include "platform/runtime.h"
+#include "settings_format/carried_settings.h"
 #include "support/diagnostics.h"
 
 int main(int argc, char** argv) {

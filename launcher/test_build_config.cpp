@@ -2,8 +2,8 @@
 // directory lists that no real tree holds, so that a test sees which list went where.
 #include "launcher/test_build_config.h"
 
-#include "launcher/build_config.h"
 #include "script/wrapper_script_text.h"
+#include "settings_format/carried_values.h"
 
 const char* wrapper_source_file = "./.libs/qn-demo_roster.cpp";
 const char* target_program = "demo_roster.exe";

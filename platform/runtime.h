@@ -152,8 +152,8 @@ int read_file_mode(const char* path, unsigned short* mode);
 int _chmod(const char* path, int mode);
 
 // Whether the write that just failed, with the errno value error, found a pipe whose reader had
-// gone away: EPIPE on the host; on Windows the system's own error for a pipe that is closed or
-// being closed, which msvcrt reports as EINVAL.
+// gone away: EPIPE on the host; on Windows the system's own error for a pipe that is closed, being
+// closed or, under Wine, a Unix pipe no longer connected, which msvcrt reports as EINVAL.
 bool write_found_no_reader(int error);
 
 // Sets the translation mode of descriptor fd; the previous mode, or -1 on failure.
@@ -168,7 +168,7 @@ int _setmode(int fd, int mode);
 void ready_standard_stream(int fd);
 
 // The settings the running wrapper carries, and their size in *size; null when it carries none.
-// On Windows the section ".qnset" of the wrapper's own image, found by walking the headers that
+// On Windows the settings section of the wrapper's own image, found by walking the headers that
 // the loader mapped from the module's base, so that no file is opened; on the host, where a
 // wrapper is compiled with its settings, the array that its own part defines. Each has a file of
 // its own (runtime_*_image.cpp), which only a wrapper links.

@@ -318,10 +318,12 @@ int read_file_mode(const char* path, unsigned short* mode) {
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
 
 // Nothing between the failed write and this call makes a call of the system that fails. msvcrt
-// reports a broken pipe as EPIPE and a closing one as EINVAL; the system's error tells both.
+// reports a broken pipe as EPIPE and a closing one as EINVAL, and so does Wine a Unix pipe whose
+// reader has ended (a caller's "| head"), whose write it fails as not connected; the system's
+// error tells all three.
 bool write_found_no_reader(int) {
   DWORD error = GetLastError();
-  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 int _setmode(int fd, int mode) { return ::_setmode(fd, mode); }

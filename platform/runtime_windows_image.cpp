@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "platform/runtime.h"
+#include "settings_format/settings_format.h"
 
 // The runtime's math error hook. The runtime's own prints a message and brings its texts in,
 // about 1 KiB of every wrapper; a wrapper computes no floating-point value, and this one leaves
@@ -12,6 +13,19 @@
 extern "C" int _matherr(struct _exception*) { return 0; }
 
 namespace platform {
+
+namespace {
+
+// A section name of up to 8 characters as the little-endian number its NUL-padded field holds.
+constexpr uint64_t section_name_number(const char* name) {
+  uint64_t number = 0;
+  for (int i = 0; i < 8 && name[i] != '\0'; ++i) {
+    number |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  }
+  return number;
+}
+
+}  // namespace
 
 // The image this process runs from, headers first, which the linker puts at the image's base.
 extern "C" const char __ImageBase[];
@@ -21,8 +35,8 @@ const unsigned char* find_settings_section(size_t* size) {
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
   const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
-  // Section names are 8 bytes, NUL-padded: ".qnset" as one little-endian number.
-  constexpr uint64_t settings_name = 0x7465736e712eull;
+  // Section names are 8 bytes, NUL-padded: the settings' as one little-endian number.
+  constexpr uint64_t settings_name = section_name_number(settings_section_name);
   for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
     uint64_t name;
     memcpy(&name, section->Name, sizeof name);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "script/wrapper_script_text.h"
+#include "settings_format/carried_values.h"
 
 namespace {
 

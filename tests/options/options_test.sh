@@ -80,6 +80,38 @@ run_program /dev/full "$work/err" "$wine" "$wrapper" --qn-dump-script
 [ "$(cat "$work/err")" = "$prefix:$dump_line: FATAL: cannot write the script: No space left on device.$cr" ] ||
   fail "dump to a full disk: stderr $(cat -A "$work/err")"
 
+# A dump into a pipe whose reader has ended says so, as into a closed Windows pipe (launch_test):
+# here a Unix pipe, whose write Wine fails as a pipe no longer connected and msvcrt as EINVAL.
+went_away="$prefix:$dump_line: FATAL: cannot write the script: the reader of standard output went away.$cr"
+into_closed_pipe() {
+  perl -e 'pipe(my $reader, my $writer) or die; close $reader;
+           open(STDOUT, ">&", $writer) or die; exec @ARGV' "$@"
+}
+run_program "$work/out" "$work/err" into_closed_pipe "$wine" "$wrapper" --qn-dump-script
+[ "$status:$(cat "$work/err")" = "1:$went_away" ] ||
+  fail "dump into a closed pipe: status $status, stderr $(cat -A "$work/err")"
+# And so into "| head -n 1", which ends after the first line: each run either wrote the whole
+# script before head ended, or says that its reader went away; whichever, head has the first line.
+# Wine's start going wrong shows in head's output and the error, as in run_program.
+dump_into_head() {
+  local attempt
+  for ((attempt = 1; ; attempt++)); do
+    "$wine" "$wrapper" --qn-dump-script </dev/null 2>"$work/err" | head -n 1 >"$work/out"
+    status=${PIPESTATUS[0]}
+    wine_start_failure "$work/out" "$work/err" "$status" >/dev/null || return 0
+    [ "$attempt" -lt "$start_attempts" ] || return 0
+    echo "retrying a start that Wine did not make: --qn-dump-script | head -n 1"
+  done
+}
+for ((run = 1; run <= 200; run++)); do
+  dump_into_head
+  case "$status:$(cat "$work/err")" in
+    0: | "1:$went_away") ;;
+    *) fail "dump into head, run $run of 200: status $status, stderr $(cat -A "$work/err")" && break ;;
+  esac
+  [ "$(cat "$work/out")" = "#! /bin/sh" ] || fail "dump into head, run $run: head read $(cat -A "$work/out")"
+done
+
 # "--qn-debug" anywhere turns the trace on; the banner is the first line, then the start values.
 banner_line=$(line_of '"%s", wrapper_banner')
 argv0_line=$(line_of '"(main) argv[0]: %s\n"')

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/pe_image.h"
-#include "launcher/carried_settings.h"
+#include "make_wrapper/image/pe_image.h"
+#include "settings_format/settings_format.h"
 #include "tests/stamp/stamp_commands.h"
 #include "tests/support/test_files.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/pe_image.h"
+#include "make_wrapper/image/pe_image.h"
 #include "tests/stamp/compiled_settings.h"
 #include "tests/stamp/stamp_commands.h"
 #include "tests/support/test_files.h"

@@ -1,0 +1,36 @@
+// make-wrapper's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "make_wrapper/path_forms/host_forms.h"
+#include "make_wrapper/settings/wrapper_settings.h"
+
+enum class Action {
+  make,         // make the wrapper
+  help,         // --help
+  version,      // --version
+  script_only,  // write only the script the wrapper would carry: the test build's switch
+};
+
+struct Request {
+  Action action = Action::make;
+  WrapperSettings settings;
+  std::string arch = "i686";
+  std::string cxx;        // the compiler given by --cxx; empty when none is
+  bool compile = false;   // --compile: compile and link the wrapper rather than stamp it
+  std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
+  std::string output;     // in POSIX form, whichever form it was given in
+  FormSource path_forms;  // where the other form of each path comes from
+};
+
+// Reads the arguments after the program's name into *request, with the settings' defaults filled
+// in and each directory in both forms, the other form from the source that --path-map, --drive
+// and host choose. An empty string when they make a request, otherwise what is wrong with them,
+// naming the argument: a usage error.
+std::string parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
+                               Request* request);
+
+// The text of --help; carried lists the architectures this installation has the common code for.
+std::string usage_text(const std::string& carried);

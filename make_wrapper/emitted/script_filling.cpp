@@ -1,0 +1,82 @@
+#include "make_wrapper/emitted/script_filling.h"
+
+#include "make_wrapper/emitted/script_packing.h"
+#include "make_wrapper/emitted/search_lists.h"
+#include "make_wrapper/path_forms/utf8.h"
+#include "make_wrapper/settings/text_classes.h"
+#include "script/wrapper_script_text.h"
+
+namespace {
+
+// Text placed between double quotes in the script: the four characters that stay active there
+// get a backslash.
+std::string shell_double_quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (c == '\\' || c == '"' || c == '$' || c == '`') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// Text placed between single quotes in the script.
+std::string shell_single_quoted(const std::string& text) {
+  std::string quoted;
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted;
+}
+
+std::string deplib_list(const std::vector<std::string>& deplibs) {
+  std::string list;
+  for (const std::string& deplib : deplibs) list += " " + deplib;
+  return list;
+}
+
+std::string script_problem(const std::string& script) {
+  if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
+  for (char c : script) {
+    if (c != '\n' && is_control(c)) return "the script must hold no control character";
+  }
+  if (std::string problem = utf8_problem(script); !problem.empty()) {
+    return "the script is not valid UTF-8: " + problem;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> script_values(const WrapperSettings& s) {
+  std::vector<std::string> values(script_value_count);
+  values[script_program_name] = s.program_name;
+  values[script_target_program] = s.target_program;
+  values[script_version] = s.quarnel_version;
+  values[script_sed] = s.sed;
+  values[script_notinst_deplibs] = shell_single_quoted(deplib_list(s.deplibs));
+  values[script_exe_search_list] = shell_double_quoted(posix_search_list(s.exe_dirs));
+  values[script_lib_search_list] = shell_double_quoted(posix_search_list({s.lib_dir}));
+  return values;
+}
+
+std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
+                                 std::string* problem) {
+  std::string text = marked_script_text(script_template, problem);
+  if (!problem->empty()) return "";
+  const std::vector<std::string> values = script_values(s);
+  std::string script;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= script_value_mark(script_program_name) && byte <= script_value_count) {
+      script += values[byte - 1];
+    } else {
+      script += c;
+    }
+  }
+  *problem = script_problem(script);
+  return problem->empty() ? script : "";
+}

@@ -1,0 +1,310 @@
+#include "make_wrapper/files/making.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "make_wrapper/command_line/report.h"
+#include "make_wrapper/system/tool_host.h"
+
+namespace {
+
+// The longest file name, in bytes, that the file systems make-wrapper writes to take.
+constexpr size_t longest_file_name = 255;
+
+// A name that no other run on this machine uses at the same time, which fits wherever name
+// does: name is cut, at the start of a character, to leave room for what marks the run.
+std::string name_of_this_run(const std::string& dir, const std::string& name) {
+  static int count = 0;
+  // Appended piece by piece: g++ 12 takes a chain of + here for an overlapping copy (-Wrestrict).
+  std::string mark = ".";
+  mark += std::to_string(tool_host::process_id());
+  mark += "-";
+  mark += std::to_string(++count);
+  mark += ".partial";
+  size_t kept = std::min(name.size(), longest_file_name - 1 - mark.size());
+  while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
+  std::string partial = path_below(dir, ".");
+  partial.append(name, 0, kept);
+  partial += mark;
+  return partial;
+}
+
+// The files a run has made and not yet moved into place, removed again when the run is cut off;
+// fixed buffers, since a signal handler may touch nothing else.
+constexpr int max_cleanup_paths = 4;
+char cleanup_files[max_cleanup_paths][4096];
+char cleanup_dirs[max_cleanup_paths][4096];
+
+void remember(char (*paths)[4096], const std::string& path) {
+  for (int i = 0; i < max_cleanup_paths; ++i) {
+    if (path == paths[i]) return;
+    if (paths[i][0] != '\0') continue;
+    snprintf(paths[i], sizeof paths[i], "%s", path.c_str());
+    return;
+  }
+}
+
+void forget(char (*paths)[4096], const std::string& path) {
+  for (int i = 0; i < max_cleanup_paths; ++i) {
+    if (path == paths[i]) paths[i][0] = '\0';
+  }
+}
+
+// Files first, then directories, the latest made first, so that each is empty when its turn
+// comes; a directory that is not empty stays.
+void clean_up() {
+  for (auto& file : cleanup_files) {
+    if (file[0] != '\0') tool_host::remove_file(file);
+    file[0] = '\0';
+  }
+  for (int i = max_cleanup_paths - 1; i >= 0; --i) {
+    if (cleanup_dirs[i][0] != '\0') tool_host::remove_directory(cleanup_dirs[i]);
+    cleanup_dirs[i][0] = '\0';
+  }
+}
+
+// Executable when asked, as the linker leaves a compiled wrapper; otherwise as for any new file.
+bool write_new_file(const std::string& path, const std::string& text, bool executable = false) {
+  remember(cleanup_files, path);
+  return tool_host::write_new_file(path, text, executable);
+}
+
+// Variables that would change what the compiler reads or writes behind its command line; the
+// same settings must give the same wrapper whatever the caller's environment holds.
+const char* const compiler_variables_dropped[] = {
+    "CPATH",
+    "C_INCLUDE_PATH",
+    "CPLUS_INCLUDE_PATH",
+    "OBJC_INCLUDE_PATH",
+    "LIBRARY_PATH",
+    "COMPILER_PATH",
+    "GCC_EXEC_PREFIX",
+    "DEPENDENCIES_OUTPUT",
+    "SUNPRO_DEPENDENCIES",
+    "GCC_COMPARE_DEBUG",
+    "GCC_ROOT",
+    "GCC_EXTRA_DIAGNOSTIC_OUTPUT",
+};
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// A copy of the source in place now, at kept, to put back when the wrapper cannot follow the
+// new source; false when there is one and it cannot be copied. *copied says
+// whether there was one.
+bool keep_previous_source(const std::string& source, const std::string& kept, bool* copied) {
+  std::string text;
+  *copied = false;
+  if (!tool_host::read_regular_file(source, &text)) {
+    return tool_host::is_missing_error(tool_host::last_error());
+  }
+  *copied = write_new_file(kept, text);
+  return *copied;
+}
+
+std::string system_error() { return tool_host::error_text(tool_host::last_error()); }
+
+// Moves the file partial into place as path. A program running from path cannot be replaced on
+// Windows, but it can be renamed: it is moved aside, under a name of this run's, the new file
+// takes its place, and the old one is removed once it can be, which is once it has ended; a
+// warning names what stays. False with the system's code in *error when partial did not move;
+// path is then what it was.
+bool move_in_over_running(const std::string& partial, const std::string& path, int* error) {
+  if (tool_host::replace_file(partial, path)) return true;
+  *error = tool_host::last_error();
+  if (!tool_host::is_in_use_error(*error)) return false;
+  std::string aside = name_of_this_run(directory_of(path), file_name_of(path));
+  remember(cleanup_files, aside);
+  if (!tool_host::replace_file(path, aside)) {
+    *error = tool_host::last_error();
+    forget(cleanup_files, aside);
+    return false;
+  }
+  if (!tool_host::replace_file(partial, path)) {
+    *error = tool_host::last_error();
+    tool_host::replace_file(aside, path);
+    forget(cleanup_files, aside);
+    return false;
+  }
+  forget(cleanup_files, aside);
+  if (!tool_host::remove_file(aside.c_str())) {
+    report_warning("the previous " + path + " is running, so it was moved aside as " + aside +
+                   ", which may be removed once it has ended");
+  }
+  return true;
+}
+
+// Moves source and wrapper into place together or not at all: when the wrapper cannot follow
+// the source, the previous source goes back. A run at once with this one, for the same
+// directory, moves its pair before or after, never between, and the signals that cut a run off
+// wait until the pair has moved. An empty string, or why the pair did not move.
+std::string move_into_place(const std::string& libs_dir, const std::string& partial_source,
+                            const std::string& source, const std::string& partial_output,
+                            const std::string& output) {
+  tool_host::hold_interrupts();
+  tool_host::Lock lock = tool_host::lock_directory(libs_dir);
+  std::string kept = name_of_this_run(libs_dir, file_name_of(source));
+  bool copied = false;
+  int error = 0;
+  std::string problem;
+  if (!keep_previous_source(source, kept, &copied)) {
+    problem = "cannot keep a copy of " + source + " while the new one moves in: " + system_error();
+  } else if (!tool_host::replace_file(partial_source, source)) {
+    problem = "cannot move the wrapper's source into place as " + source + ": " + system_error();
+  } else if (!move_in_over_running(partial_output, output, &error)) {
+    problem =
+        "cannot move the wrapper into place as " + output + ": " + tool_host::error_text(error);
+    bool put_back =
+        copied ? tool_host::replace_file(kept, source) : tool_host::remove_file(source.c_str());
+    if (put_back) {
+      copied = false;
+    } else {
+      problem += "; " + source + " is the new one, and the wrapper the previous one";
+    }
+  }
+  if (copied) tool_host::remove_file(kept.c_str());
+  forget(cleanup_files, kept);
+  if (problem.empty()) {
+    forget(cleanup_files, partial_source);
+    forget(cleanup_files, partial_output);
+  }
+  tool_host::unlock(lock);
+  tool_host::release_interrupts();
+  return problem;
+}
+
+}  // namespace
+
+std::string directory_of(const std::string& path) {
+  size_t slash = path.find_last_of(tool_host::path_separators);
+  if (slash == std::string::npos) return ".";
+  // The root keeps its separator: "/", and "C:\" on Windows.
+  bool root = path.find_last_not_of(tool_host::path_separators, slash) == std::string::npos ||
+              path[slash - 1] == ':';
+  return path.substr(0, root ? slash + 1 : slash);
+}
+
+std::string path_below(const std::string& dir, const std::string& rest) {
+  char separator = tool_host::path_separators[0];
+  std::string path = dir;
+  if (path.find_last_of(tool_host::path_separators) + 1 != path.size()) path += separator;
+  for (char c : rest) path += c == '/' ? separator : c;
+  return path;
+}
+
+std::string file_name_of(const std::string& path) {
+  return path.substr(path.find_last_of(tool_host::path_separators) + 1);
+}
+
+std::string write_file_in_place(const std::string& path, const std::string& text) {
+  tool_host::clean_up_when_cut_off(clean_up);
+  std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
+  int error = 0;
+  if (!write_new_file(partial, text)) error = tool_host::last_error();
+  if (error != 0 || !move_in_over_running(partial, path, &error)) {
+    clean_up();
+    return "cannot write " + path + ": " + tool_host::error_text(error);
+  }
+  forget(cleanup_files, partial);
+  return "";
+}
+
+namespace {
+
+// What stands at path, the what of the job, that the job must not replace: a device, a FIFO,
+// a socket or a directory is no earlier wrapper or source. A symbolic link is replaced itself,
+// never written through. An empty string when there is nothing of that kind.
+std::string not_to_be_replaced(const std::string& what, const std::string& path) {
+  tool_host::FileKind kind = tool_host::kind_at(path);
+  if (kind == tool_host::FileKind::none || kind == tool_host::FileKind::regular ||
+      kind == tool_host::FileKind::symbolic_link) {
+    return "";
+  }
+  return "the " + what + " " + path +
+         " is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and "
+         "its source: remove it, or make the wrapper elsewhere";
+}
+
+// Compiles the job's part into partial_output, from a directory of its own: the directory's
+// name goes into no wrapper. An empty string, or what failed.
+std::string compile_wrapper(const WrapperJob& job, const std::string& partial_output) {
+  std::string temporary_parent;
+  std::string work = tool_host::make_temporary_directory("make-wrapper", &temporary_parent);
+  if (work.empty()) {
+    return "cannot make a directory in " + temporary_parent + ": " + system_error();
+  }
+  remember(cleanup_dirs, work);
+  std::string part = path_below(work, file_name_of(job.source));
+  if (!write_new_file(part, job.part_text)) {
+    return "cannot write the wrapper's source " + job.source + ": " + system_error();
+  }
+  std::vector<std::string> command = job.compile_head;
+  command.push_back(part);
+  command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
+  command.insert(command.end(), {"-o", partial_output});
+  std::string start_problem;
+  int status = tool_host::run_program(command, compiler_variables_dropped, &start_problem);
+  if (status != 0) {
+    return start_problem + "compiling the wrapper " + job.output + " failed" +
+           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
+           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string make_wrapper_files(const WrapperJob& job) {
+  for (const auto& [what, path] : {std::pair<std::string, std::string>{"output", job.output},
+                                   {"wrapper's source", job.source}}) {
+    if (std::string problem = not_to_be_replaced(what, path); !problem.empty()) {
+      return problem;
+    }
+  }
+  if (size_t length = file_name_of(job.source).size(); length > longest_file_name) {
+    return "the wrapper's source " + job.source + " would have a name of " +
+           std::to_string(length) + " bytes, more than the " + std::to_string(longest_file_name) +
+           " a file system takes: give a shorter --program-name";
+  }
+  tool_host::clean_up_when_cut_off(clean_up);
+  std::string out_dir = directory_of(job.output);
+  std::string libs_dir = directory_of(job.source);
+  tool_host::Made made = tool_host::make_directory(libs_dir);
+  if (made == tool_host::Made::made) {
+    remember(cleanup_dirs, libs_dir);
+  } else if (made == tool_host::Made::failed) {
+    return "cannot create " + libs_dir + ": " + system_error();
+  }
+
+  std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
+  std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
+  remember(cleanup_files, partial_output);
+  std::string problem;
+  if (!write_new_file(partial_source, job.source_text)) {
+    problem = "cannot write the wrapper's source " + job.source + ": " + system_error();
+  } else if (!job.image.empty()) {
+    if (!write_new_file(partial_output, job.image, true)) {
+      problem = "cannot write the wrapper " + job.output + ": " + system_error();
+    }
+  } else {
+    problem = compile_wrapper(job, partial_output);
+  }
+  if (!problem.empty()) {
+    clean_up();
+    return problem;
+  }
+  if (std::string problem =
+          move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);
+      !problem.empty()) {
+    clean_up();
+    return problem;
+  }
+  forget(cleanup_dirs, libs_dir);
+  clean_up();
+  return "";
+}

@@ -1,0 +1,71 @@
+#include "make_wrapper/files/tool_layout.h"
+
+#include "make_wrapper/files/making.h"
+#include "make_wrapper/system/tool_host.h"
+
+// Embedded by the build from the project's sources.
+extern const char qn_common_windows[];
+extern const char qn_common_posix[];
+extern const char qn_script_template[];
+
+namespace {
+
+bool is_file(const std::string& path) {
+  return tool_host::kind_behind(path) == tool_host::FileKind::regular;
+}
+
+}  // namespace
+
+const Architecture* find_arch(const std::string& name, std::span<const Architecture> archs) {
+  for (const Architecture& arch : archs) {
+    if (name == arch.name) return &arch;
+  }
+  return nullptr;
+}
+
+std::string offered_arch_names() {
+  std::string names;
+  for (const Architecture& arch : offered_archs) {
+    names += names.empty() ? "" : " or ";
+    names += arch.name;
+  }
+  return names;
+}
+
+std::string prebuilt_dir() {
+  // The tool's own file, wherever a link to it or the current directory lie.
+  std::string tool = tool_host::own_file();
+  if (tool.empty()) return "";
+  return path_below(directory_of(tool), prebuilt_dir_from_tool);
+}
+
+std::vector<std::string> prebuilt_objects(const Architecture& arch) {
+  std::string dir = path_below(prebuilt_dir(), std::string(arch.name) + "/");
+  std::vector<std::string> objects = {dir + "wrapper.o"};
+  // The application manifest, as a resource.
+  if (is_windows(arch)) objects.push_back(dir + "manifest.o");
+  for (const std::string& object : objects) {
+    if (!is_file(object)) return {};
+  }
+  return objects;
+}
+
+std::string carried_arch_names() {
+  std::string names;
+  for (const Architecture& arch : offered_archs) {
+    if (prebuilt_objects(arch).empty()) continue;
+    names += names.empty() ? "" : " ";
+    names += arch.name;
+  }
+  return names.empty() ? "none" : names;
+}
+
+const char* common_source(const std::string& runtime) {
+  return runtime == "windows" ? qn_common_windows : qn_common_posix;
+}
+
+std::string wrapper_template_path(const Architecture& arch) {
+  return path_below(prebuilt_dir(), std::string(arch.name) + "/wrapper-template.exe");
+}
+
+const char* script_template() { return qn_script_template; }

@@ -1,0 +1,36 @@
+// Where make-wrapper finds what it makes wrappers from: the common code of each architecture,
+// prebuilt beside the tool, and the texts it carries in itself.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "make_wrapper/tool_config.h"
+
+// The architecture of archs named, or null when there is none of that name.
+const Architecture* find_arch(const std::string& name, std::span<const Architecture> archs);
+
+// The architectures offered to users, as a message lists them: "i686 or x86_64".
+std::string offered_arch_names();
+
+// The directory that holds a subdirectory of prebuilt code for each architecture, found from the
+// tool's own file, symbolic links followed; empty when that file cannot be read.
+std::string prebuilt_dir();
+
+// The prebuilt objects every wrapper of arch links, or an empty list when this installation
+// does not carry them.
+std::vector<std::string> prebuilt_objects(const Architecture& arch);
+
+// The offered architectures whose prebuilt code this installation carries, separated by blanks.
+std::string carried_arch_names();
+
+// The code every wrapper for runtime shares, as the head of its one source file.
+const char* common_source(const std::string& runtime);
+
+// The prebuilt wrapper of arch that make-wrapper stamps each wrapper from, where this
+// installation keeps it.
+std::string wrapper_template_path(const Architecture& arch);
+
+// The template of the script each wrapper carries.
+const char* script_template();

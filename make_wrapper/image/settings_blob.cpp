@@ -1,0 +1,61 @@
+#include "make_wrapper/image/settings_blob.h"
+
+#include <vector>
+
+#include "make_wrapper/emitted/script_filling.h"
+#include "make_wrapper/emitted/search_lists.h"
+#include "make_wrapper/emitted/wrapper_part.h"
+#include "settings_format/settings_format.h"
+
+namespace {
+
+void append_u32(std::string* bytes, size_t value) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    bytes->push_back(static_cast<char>((value >> shift) & 0xff));
+  }
+}
+
+// Each entry's bytes, in CarriedEntry's order.
+std::vector<std::string> entry_bytes(const WrapperSettings& s) {
+  std::vector<std::string> entries(carried_plain_entry_count);
+  entries[carried_source_file] = wrapper_source_name(s.program_name);
+  entries[carried_target_program] = s.target_program;
+  entries[carried_exe_path_var] = "PATH";
+  entries[carried_exe_path_value] = windows_search_list(s.exe_dirs);
+  entries[carried_lib_path_var] = "PATH";
+  entries[carried_lib_path_value] = windows_search_list({s.lib_dir});
+  entries[carried_banner] = "quarnel wrapper (Pellux quarnel) " + s.quarnel_version + "\n";
+  // One entry, each value's NUL between it and the next; the entry's own ends the last.
+  std::vector<std::string> values = script_values(s);
+  for (const std::string& value : values) entries[carried_script_values] += value + '\0';
+  entries[carried_script_values].pop_back();
+  return entries;
+}
+
+// A compiled wrapper's section holds the array padded to the array's alignment, which the part
+// sets (wrapper_part_definitions); padded alike, the blob is the section's whole contents either
+// way.
+size_t settings_size_for(size_t size) {
+  return (size + settings_alignment - 1) / settings_alignment * settings_alignment;
+}
+
+}  // namespace
+
+std::string settings_blob(const WrapperSettings& s) {
+  std::vector<std::string> entries = entry_bytes(s);
+  std::string head(carried_settings_magic, sizeof carried_settings_magic);
+  std::string data;
+  std::string table;
+  for (int i = 0; i < carried_plain_entry_count; ++i) {
+    append_u32(&table, carried_settings_head_size(carried_plain_entry_count) + data.size());
+    append_u32(&table, entries[i].size());
+    data += entries[i];
+    data += '\0';
+  }
+  data.resize(
+      settings_size_for(carried_settings_head_size(carried_plain_entry_count) + data.size()) -
+      carried_settings_head_size(carried_plain_entry_count));
+  append_u32(&head, carried_settings_head_size(carried_plain_entry_count) + data.size());
+  append_u32(&head, carried_plain_entry_count);
+  return head + table + data;
+}

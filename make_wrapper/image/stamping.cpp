@@ -1,0 +1,41 @@
+#include "make_wrapper/image/stamping.h"
+
+#include "make_wrapper/image/pe_image.h"
+#include "make_wrapper/image/program_subsystem.h"
+
+namespace {
+
+// Every wrapper carries it in its data, where the build tool recognises a wrapper.
+constexpr char wrapper_marker[] = "%%%MAGIC EXE variable%%%";
+
+}  // namespace
+
+std::string template_problem(const std::string& template_image) {
+  std::string problem = pe_image_problem(template_image);
+  if (!problem.empty()) return problem;
+  // One that carries settings already, a wrapper, the stamping refuses by its section.
+  if (template_image.find(wrapper_marker) == std::string::npos) {
+    return "it is no wrapper template: it lacks the wrappers' marker";
+  }
+  return "";
+}
+
+std::string stamped_wrapper(const std::string& template_image, const std::string& blob,
+                            const std::string& subsystem, uint32_t time_stamp,
+                            std::string* problem) {
+  *problem = template_problem(template_image);
+  if (!problem->empty()) return "";
+  unsigned kind = subsystem == windows_subsystem ? pe_gui_subsystem : pe_console_subsystem;
+  return stamped_image(template_image, blob, kind, time_stamp, problem);
+}
+
+bool header_time_stamp(const std::string& source_date_epoch, uint32_t* seconds) {
+  uint64_t value = 0;
+  for (char c : source_date_epoch) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > UINT32_MAX) return false;
+  }
+  *seconds = static_cast<uint32_t>(value);
+  return true;
+}

@@ -1,0 +1,29 @@
+#include "make_wrapper/path_forms/cygpath_query.h"
+
+#include "make_wrapper/system/tool_host.h"
+
+bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
+                 std::string* answer, std::string* problem) {
+  std::string out, failure;
+  int status =
+      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, &out, &failure);
+  std::string asked =
+      cygpath + " for the " + (to_windows ? "Windows" : "POSIX") + " form of '" + path + "'";
+  if (status < 0) {
+    *problem = "cannot ask " + asked + ": " + failure;
+    return false;
+  }
+  if (status != 0) {
+    *problem = "cannot ask " + asked + ": it ended with status " + std::to_string(status);
+    return false;
+  }
+  // It ends its line as its system does.
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  if (!out.empty() && out.back() == '\r') out.pop_back();
+  if (out.empty() || out.find_first_of("\r\n") != std::string::npos) {
+    *problem = "cannot ask " + asked + ": it answered other than one line";
+    return false;
+  }
+  *answer = out;
+  return true;
+}

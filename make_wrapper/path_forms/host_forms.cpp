@@ -1,0 +1,59 @@
+#include "make_wrapper/path_forms/host_forms.h"
+
+#include "make_wrapper/system/tool_host.h"
+
+namespace {
+
+bool inside_msys2_or_cygwin(const HostFacts& host) {
+  return !host.msystem.empty() || host.system_name.starts_with("CYGWIN") ||
+         host.system_name.starts_with("MSYS") ||
+         (host.windows && host.shell_directory.starts_with("/"));
+}
+
+}  // namespace
+
+HostFacts facts_of_this_host() {
+  using tool_host::variable;
+  HostFacts host;
+  host.msystem = variable("MSYSTEM");
+  host.system_name = tool_host::system_name();
+  host.cygpath = tool_host::find_on_search_path("cygpath", variable("PATH"));
+  host.wineprefix = variable("WINEPREFIX");
+  host.home = variable("HOME");
+  host.windows = tool_host::native_paths_are_windows;
+  host.shell_directory = variable("PWD");
+  std::vector<std::pair<std::string, std::string>> drives;
+  if (tool_host::wine_drives(&host.wine_dosdevices, &drives)) {
+    for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
+  }
+  return host;
+}
+
+bool host_form_source(const std::vector<std::string>& path_maps, const std::string& drive,
+                      const HostFacts& host, FormSource* source, std::string* problem) {
+  if (!path_maps.empty() || !drive.empty()) {
+    source->origin = "the mapping of --path-map and --drive";
+    return user_mapping(path_maps, drive, &source->mapping, problem);
+  }
+  if (inside_msys2_or_cygwin(host) && !host.cygpath.empty()) {
+    source->cygpath = host.cygpath;
+    source->origin = host.cygpath;
+    return true;
+  }
+  std::string dosdevices = host.wine_dosdevices;
+  std::vector<DriveLink> links = host.wine_drives;
+  if (host.windows && links.empty()) {
+    source->origin = "no mapping, since make-wrapper runs on Windows outside MSYS2 and Cygwin";
+    return true;
+  }
+  if (!host.windows) {
+    dosdevices = dosdevices_of(host.wineprefix, host.home);
+    if (!dosdevices.empty()) links = read_drive_links(dosdevices);
+  }
+  source->mapping = wine_mapping(dosdevices, links);
+  std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
+  source->origin = links.empty() ? "Wine's default drive, Z: for / (no drives in the prefix " +
+                                       (prefix.empty() ? "~/.wine" : prefix) + ")"
+                                 : "the drives of the Wine prefix " + prefix;
+  return true;
+}

@@ -1,0 +1,34 @@
+// Both forms of each directory a wrapper names: the user gives either, and the other comes from
+// the one source of forms chosen for the host, so that the wrapper's Windows lists and the
+// script's POSIX lists name the same directories.
+#pragma once
+
+#include <string>
+
+#include "make_wrapper/path_forms/path_mapping.h"
+
+struct PathForms {
+  std::string posix;    // "/b/corvane/.libs"
+  std::string windows;  // "Z:\b\corvane\.libs"
+};
+
+// Where the other form of a path comes from: the cygpath of the MSYS2 or Cygwin that
+// make-wrapper runs inside, when cygpath is set, otherwise mapping.
+struct FormSource {
+  PathMapping mapping;
+  std::string cygpath;
+  std::string origin;  // what the source is, as a message names it: "the drives of the Wine ..."
+};
+
+// The form that this host's files take: Windows on Windows, POSIX elsewhere.
+const std::string& native_form(const PathForms& forms);
+
+// Whether path is an absolute path in the form that this host's files do not take, and so names
+// a file only through the mapping: "C:\b" on POSIX, "/b" on Windows ("//server/share" is both).
+bool is_foreign_absolute(const std::string& path);
+
+// Both forms of path, an absolute path in either form; the form given is kept, its Windows
+// separators made "\" and its drive letter upper case. False with *problem set, naming the path
+// and the source, when path is neither form or the source gives it no other form.
+bool forms_of(const FormSource& source, const std::string& path, PathForms* forms,
+              std::string* problem);

@@ -1,0 +1,71 @@
+#include "make_wrapper/settings/build_checks.h"
+
+#include "make_wrapper/emitted/search_lists.h"
+#include "make_wrapper/image/program_subsystem.h"
+#include "make_wrapper/path_forms/utf8.h"
+#include "make_wrapper/system/tool_host.h"
+
+namespace {
+
+bool exists_as(const std::string& path, tool_host::FileKind kind) {
+  return tool_host::kind_behind(path) == kind;
+}
+
+std::string long_path_warning(const std::string& what, const std::string& form) {
+  return "the " + what + "'s path is " + std::to_string(utf16_length(form)) +
+         " characters long in its Windows form, more than " + std::to_string(windows_path_limit) +
+         ": the wrapper's calls may not reach it: " + form;
+}
+
+// How many bits the Windows programs of arch (i686 or x86_64) have, as a warning names them.
+std::string bits_of(const std::string& arch) { return arch == "x86_64" ? "a 64-bit" : "a 32-bit"; }
+
+}  // namespace
+
+std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForms& wrapper,
+                                        const PathForms& program) {
+  std::vector<std::string> warnings;
+  if (!exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
+    warnings.push_back("the library directory " + native_form(s.lib_dir) +
+                       " (--lib-dir) does not exist");
+  }
+  if (!exists_as(native_form(program), tool_host::FileKind::regular)) {
+    warnings.push_back("the program " + native_form(program) +
+                       " does not exist; the wrapper starts it "
+                       "once it does");
+  }
+  if (utf16_length(wrapper.windows) > windows_path_limit) {
+    warnings.push_back(long_path_warning("wrapper", wrapper.windows));
+  }
+  if (utf16_length(program.windows) > windows_path_limit) {
+    warnings.push_back(long_path_warning("program", program.windows));
+  }
+  // The wrapper puts both lists in front of PATH, which then holds them and a terminator at least.
+  size_t lists = utf16_length(windows_search_list({s.lib_dir})) +
+                 utf16_length(windows_search_list(s.exe_dirs));
+  if (lists >= windows_variable_limit) {
+    warnings.push_back("the search lists are " + std::to_string(lists) +
+                       " characters long in their Windows form, and PATH holds at most " +
+                       std::to_string(windows_variable_limit - 1) +
+                       ": the wrapper can never put them in front of PATH, and starts the "
+                       "program with PATH as its caller left it");
+  }
+  return warnings;
+}
+
+std::string program_arch_warning(const std::string& program_path, const std::string& arch) {
+  if (!exists_as(program_path, tool_host::FileKind::regular)) return "";
+  std::string machine = pe_machine(program_head(program_path));
+  if (machine == arch) return "";
+  if (machine.empty()) {
+    return "the program " + program_path + " is not a Windows program, and the wrapper is " +
+           bits_of(arch) + " one (" + arch + "), which cannot start it";
+  }
+  if (machine.starts_with("machine ")) {
+    return "the program " + program_path + " is a Windows program for " + machine +
+           ", and the wrapper " + bits_of(arch) + " one (" + arch + ")";
+  }
+  return "the program " + program_path + " is " + bits_of(machine) + " Windows program (" +
+         machine + "), and the wrapper " + bits_of(arch) + " one (" + arch + "); --arch " +
+         machine + " makes a wrapper of the program's own kind";
+}

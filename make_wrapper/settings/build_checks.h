@@ -1,0 +1,28 @@
+// What make-wrapper says about a wrapper's settings that need not stop it: a build may make the
+// wrapper before its program, and Windows may still reach a long path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "make_wrapper/settings/wrapper_settings.h"
+
+// The longest path that the system's narrow calls are sure to reach, without its terminator, in
+// characters (UTF-16 code units).
+inline constexpr size_t windows_path_limit = 259;
+
+// The longest value a Windows variable may take, in characters, its terminator included.
+inline constexpr size_t windows_variable_limit = 32767;
+
+// One line for each thing that looks wrong: the library directory or the program missing, the
+// Windows form of the wrapper's or the program's path longer than windows_path_limit, or search
+// lists that do not fit in PATH even when it is empty. The wrapper's and the program's paths in
+// both forms, the POSIX one absolute; a Windows form empty when the mapping gives none, which is
+// then not measured.
+std::vector<std::string> build_warnings(const WrapperSettings& settings, const PathForms& wrapper,
+                                        const PathForms& program);
+
+// A line when the file at program_path is no Windows program of the architecture arch (as
+// --arch names it): another architecture, or no Windows program at all; empty otherwise, and
+// when there is no file there yet.
+std::string program_arch_warning(const std::string& program_path, const std::string& arch);

@@ -1,0 +1,24 @@
+// The settings one wrapper is made from, and the check that they can make one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "make_wrapper/path_forms/path_forms.h"
+
+struct WrapperSettings {
+  std::string program_name;               // demo_roster
+  std::string target_program;             // demo_roster.exe
+  PathForms lib_dir;                      // the library output directory
+  std::vector<PathForms> exe_dirs;        // executable search list, in order
+  std::vector<std::string> deplibs;       // uninstalled libraries the program depends on
+  std::string quarnel_version = "2.4.2";  // the build tool's version, as banner and script name it
+  std::string sed = "/usr/bin/sed";       // stream editor the script calls
+};
+
+// An empty string when the settings can make a wrapper, otherwise what is wrong with them.
+std::string settings_problem(const WrapperSettings& settings);
+
+// An empty string when the value given for option is valid UTF-8, otherwise a message that names
+// the option and says what is wrong.
+std::string utf8_option_problem(const std::string& option, const std::string& value);

@@ -1,0 +1,296 @@
+// make-wrapper's system calls on POSIX. Only code that knows the system lives here.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "make_wrapper/system/tool_host.h"
+
+extern char** environ;
+
+namespace tool_host {
+
+const char* const path_separators = "/";
+
+int last_error() { return errno; }
+
+std::string error_text(int error) { return strerror(error); }
+
+bool is_missing_error(int error) { return error == ENOENT; }
+
+bool is_in_use_error(int error) { return error == ETXTBSY; }
+
+namespace {
+
+FileKind kind_of(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return FileKind::regular;
+  if (S_ISLNK(status.st_mode)) return FileKind::symbolic_link;
+  if (S_ISDIR(status.st_mode)) return FileKind::directory;
+  return FileKind::other;
+}
+
+}  // namespace
+
+FileKind kind_at(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 ? kind_of(status) : FileKind::none;
+}
+
+FileKind kind_behind(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 ? kind_of(status) : FileKind::none;
+}
+
+bool may_write_in(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
+
+std::string absolute_path(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+std::string own_file() {
+  char self[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  return length > 0 ? std::string(self, static_cast<size_t>(length)) : "";
+}
+
+std::string variable(const char* name) {
+  const char* value = getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string system_name() {
+  struct utsname names;
+  return uname(&names) == 0 ? names.sysname : "";
+}
+
+// An empty entry is the current directory, as the shell reads it.
+std::string find_on_search_path(const std::string& program, const std::string& path) {
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = std::min(path.find(':', at), path.size());
+    std::string dir = path.substr(at, end - at);
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    at = end + 1;
+  }
+  return "";
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
+
+// The mode as the umask leaves it, as for any new file.
+bool write_new_file(const std::string& path, const std::string& text, bool executable) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t written = write(fd, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    done += static_cast<size_t>(written);
+  }
+  int error = errno;
+  bool closed = close(fd) == 0;
+  if (done != text.size()) errno = error;
+  return closed && done == text.size();
+}
+
+bool read_regular_file(const std::string& path, std::string* text) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return false;
+  }
+  char buffer[65536];
+  ssize_t got = 0;
+  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    text->append(buffer, static_cast<size_t>(got));
+  }
+  int error = errno;
+  close(fd);
+  errno = error;
+  return got == 0;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool remove_file(const char* path) { return unlink(path) == 0; }
+
+bool remove_directory(const char* path) { return rmdir(path) == 0; }
+
+Made make_directory(const std::string& dir) {
+  if (mkdir(dir.c_str(), 0777) == 0) return Made::made;
+  return errno == EEXIST ? Made::existed : Made::failed;
+}
+
+std::string make_temporary_directory(const std::string& prefix, std::string* parent) {
+  const char* tmp = getenv("TMPDIR");
+  *parent = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+  std::string work = *parent + "/" + prefix + ".XXXXXX";
+  return mkdtemp(work.data()) != nullptr ? work : "";
+}
+
+Lock lock_directory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) flock(fd, LOCK_EX);
+  return {fd};
+}
+
+void unlock(Lock lock) {
+  if (lock.handle >= 0) close(static_cast<int>(lock.handle));
+}
+
+namespace {
+
+// The program that run_program runs now, 0 when none does: the leader of a process group of its
+// own, so that whatever it starts in turn ends with it.
+volatile sig_atomic_t running_child = 0;
+void (*clean_up_of_run)() = nullptr;
+
+// A child cut off with the run would go on writing its output after the clean-up: it is ended,
+// and waited for, first.
+void end_running_child(int signal_number) {
+  pid_t child = running_child;
+  if (child <= 0) return;
+  kill(-child, signal_number);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  running_child = 0;
+}
+
+void clean_up_and_end(int signal_number) {
+  end_running_child(signal_number);
+  if (clean_up_of_run != nullptr) clean_up_of_run();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+constexpr int cut_off_signals[] = {SIGINT, SIGTERM, SIGHUP};
+sigset_t mask_before_hold;
+
+void hold(sigset_t* previous) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal_number : cut_off_signals) sigaddset(&held, signal_number);
+  sigprocmask(SIG_BLOCK, &held, previous);
+}
+
+std::vector<char*> words_of(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+bool is_dropped(const char* entry, std::span<const char* const> dropped) {
+  for (const char* name : dropped) {
+    size_t length = strlen(name);
+    if (strncmp(entry, name, length) == 0 && entry[length] == '=') return true;
+  }
+  return false;
+}
+
+// Waits for child: its exit status, or -1 when it did not end normally.
+int wait_for(pid_t child) {
+  int status = 0;
+  int waited = 0;
+  while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited < 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+void clean_up_when_cut_off(void (*clean_up)()) {
+  clean_up_of_run = clean_up;
+  for (int signal_number : cut_off_signals) signal(signal_number, clean_up_and_end);
+}
+
+void hold_interrupts() { hold(&mask_before_hold); }
+
+void release_interrupts() { sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr); }
+
+int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
+                std::string* problem) {
+  std::vector<char*> argv = words_of(command);
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!is_dropped(*entry, dropped)) envp.push_back(*entry);
+  }
+  envp.push_back(nullptr);
+  // The child is known to the signal handler from its first moment: it starts with the signals
+  // held, as they are in the run until it is recorded, and gets the run's own mask back.
+  sigset_t previous;
+  hold(&previous);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &previous);
+  pid_t child = 0;
+  int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
+  if (error == 0) running_child = child;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (error != 0) {
+    *problem = "cannot start " + command[0] + ": " + strerror(error) + "\n";
+    return -1;
+  }
+  int status = wait_for(child);
+  running_child = 0;
+  return status;
+}
+
+int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    *problem = std::string("cannot make a pipe: ") + strerror(errno);
+    return -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  std::vector<char*> argv = words_of(command);
+  pid_t child = 0;
+  int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (error != 0) {
+    close(ends[0]);
+    *problem = "cannot start " + command[0] + ": " + strerror(error);
+    return -1;
+  }
+  char buffer[4096];
+  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
+    if (n > 0) out->append(buffer, static_cast<size_t>(n));
+    if (n < 0 && errno != EINTR) break;
+  }
+  close(ends[0]);
+  int status = wait_for(child);
+  if (status < 0) *problem = command[0] + " did not end normally";
+  return status;
+}
+
+const bool native_paths_are_windows = false;
+
+bool wine_drives(std::string*, std::vector<std::pair<std::string, std::string>>*) { return false; }
+
+}  // namespace tool_host

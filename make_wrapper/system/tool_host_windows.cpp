@@ -1,0 +1,490 @@
+// make-wrapper's system calls on Windows. Only code that knows the system lives here. Every path
+// and every word is UTF-8 in the tool and UTF-16 at the system's wide calls, so no code page
+// changes a byte.
+#include <stdint.h>
+#include <string.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <algorithm>
+
+#include "make_wrapper/system/tool_host.h"
+
+namespace tool_host {
+
+const char* const path_separators = "\\/";
+const bool native_paths_are_windows = true;
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return L"";
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                      length);
+  return result;
+}
+
+std::string narrow(const wchar_t* text, size_t size) {
+  if (size == 0) return "";
+  int length =
+      WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), result.data(), length, nullptr,
+                      nullptr);
+  return result;
+}
+
+std::string narrow(const std::wstring& text) { return narrow(text.data(), text.size()); }
+
+HANDLE open_existing(const std::string& path, DWORD access, DWORD flags) {
+  return CreateFileW(wide(path).c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+int last_error() { return static_cast<int>(GetLastError()); }
+
+std::string error_text(int error) {
+  wchar_t* words = nullptr;
+  DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+  std::string text = length > 0 ? narrow(words, length) : "error " + std::to_string(error);
+  if (words != nullptr) LocalFree(words);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+bool is_missing_error(int error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// A running program's file is open without the sharing that a replacement or removal needs.
+bool is_in_use_error(int error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+}
+
+FileKind kind_at(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::none;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::symbolic_link;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::directory;
+  return FileKind::regular;
+}
+
+FileKind kind_behind(const std::string& path) {
+  HANDLE file = open_existing(path, 0, 0);
+  if (file == INVALID_HANDLE_VALUE) return FileKind::none;
+  FileKind kind = FileKind::other;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)) {
+    bool directory = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    kind = directory ? FileKind::directory : FileKind::regular;
+  }
+  CloseHandle(file);
+  return kind;
+}
+
+// Windows grants or refuses a file's making by its access lists, which only the attempt reads:
+// a directory that refuses it makes the first write fail, with the system's words for why.
+bool may_write_in(const std::string& dir) { return kind_behind(dir) == FileKind::directory; }
+
+std::string absolute_path(const std::string& path) {
+  std::wstring name = wide(path);
+  DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return narrow(full);
+}
+
+std::string own_file() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return "";
+    if (length < name.size()) return narrow(name.data(), length);
+    name.resize(name.size() * 2);
+  }
+}
+
+std::string variable(const char* name) {
+  std::wstring key = wide(name);
+  DWORD size = GetEnvironmentVariableW(key.c_str(), nullptr, 0);
+  if (size == 0) return "";
+  std::wstring value(size, L'\0');
+  DWORD length = GetEnvironmentVariableW(key.c_str(), value.data(), size);
+  value.resize(length < size ? length : 0);
+  return narrow(value);
+}
+
+std::string system_name() { return ""; }
+
+// The directories of path are separated by ";", and a program's file is named with ".exe".
+std::string find_on_search_path(const std::string& program, const std::string& path) {
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = std::min(path.find(';', at), path.size());
+    std::string dir = path.substr(at, end - at);
+    at = end + 1;
+    if (dir.empty()) continue;
+    std::string candidate = dir + "\\" + program + ".exe";
+    if (kind_behind(candidate) == FileKind::regular) return candidate;
+  }
+  return "";
+}
+
+unsigned long process_id() { return GetCurrentProcessId(); }
+
+bool write_new_file(const std::string& path, const std::string& text, bool) {
+  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, text.data() + done, piece, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  DWORD error = GetLastError();
+  bool closed = CloseHandle(file);
+  if (done != text.size()) SetLastError(error);
+  return closed && done == text.size();
+}
+
+bool read_regular_file(const std::string& path, std::string* text) {
+  HANDLE file = open_existing(path, GENERIC_READ, 0);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CloseHandle(file);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  char buffer[65536];
+  DWORD got = 0;
+  bool read = true;
+  while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0) {
+    text->append(buffer, got);
+  }
+  DWORD error = GetLastError();
+  CloseHandle(file);
+  SetLastError(error);
+  return read;
+}
+
+bool replace_file(const std::string& from, const std::string& to) {
+  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+bool remove_file(const char* path) { return DeleteFileW(wide(path).c_str()); }
+
+bool remove_directory(const char* path) { return RemoveDirectoryW(wide(path).c_str()); }
+
+Made make_directory(const std::string& dir) {
+  if (CreateDirectoryW(wide(dir).c_str(), nullptr)) return Made::made;
+  return GetLastError() == ERROR_ALREADY_EXISTS ? Made::existed : Made::failed;
+}
+
+// GetTempPath takes TMP, then TEMP, then the user's profile, as every Windows program does.
+std::string make_temporary_directory(const std::string& prefix, std::string* parent) {
+  wchar_t temporary[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  if (length == 0 || length > MAX_PATH) return "";
+  *parent = narrow(temporary, length);
+  while (!parent->empty() && (parent->back() == '\\' || parent->back() == '/')) parent->pop_back();
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::string dir = *parent + "\\" + prefix + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                      std::to_string(GetTickCount() + attempt);
+    if (CreateDirectoryW(wide(dir).c_str(), nullptr)) return dir;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
+  }
+  return "";
+}
+
+// A named mutex, one for each directory, which ends with the process that holds it. Its name
+// holds no separator, so the directory's full path, in upper case as the file system compares
+// names, goes into it as a hash.
+Lock lock_directory(const std::string& dir) {
+  std::wstring path = wide(absolute_path(dir));
+  LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+               path.data(), static_cast<int>(path.size()));
+  uint64_t hash = 14695981039346656037ull;
+  for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+  std::wstring name = L"Local\\quarnel-make-wrapper-" + std::to_wstring(hash);
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) return {};
+  WaitForSingleObject(mutex, INFINITE);
+  return {reinterpret_cast<intptr_t>(mutex)};
+}
+
+void unlock(Lock lock) {
+  if (lock.handle == -1) return;
+  HANDLE mutex = reinterpret_cast<HANDLE>(static_cast<intptr_t>(lock.handle));
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
+namespace {
+
+// The console's interrupts come on a thread of their own. Held interrupts wait for this lock,
+// which the run holds over what must not be cut in two.
+SRWLOCK interrupts = SRWLOCK_INIT;
+void (*clean_up_of_run)() = nullptr;
+// The job of the program that run_program runs now, null when none runs: ending the job ends the
+// program with whatever it started.
+HANDLE volatile running_job = nullptr;
+HANDLE volatile running_process = nullptr;
+
+constexpr DWORD ended_by_interrupt = 0xC000013A;
+
+BOOL WINAPI clean_up_and_end(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  AcquireSRWLockExclusive(&interrupts);
+  if (running_job != nullptr) {
+    TerminateJobObject(running_job, ended_by_interrupt);
+    WaitForSingleObject(running_process, INFINITE);
+  }
+  if (clean_up_of_run != nullptr) clean_up_of_run();
+  ExitProcess(ended_by_interrupt);
+}
+
+// One word of a command line, quoted so that the started program's runtime reads it back as it
+// is: inside quotes, n backslashes before a quote become 2n + 1, and n before the closing quote
+// 2n.
+void append_quoted(std::wstring* line, const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    *line += word;
+    return;
+  }
+  *line += L'"';
+  size_t backslashes = 0;
+  for (wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    line->append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    *line += c;
+  }
+  line->append(2 * backslashes, L'\\');
+  *line += L'"';
+}
+
+std::wstring command_line_of(const std::vector<std::string>& command) {
+  std::wstring line;
+  for (const std::string& word : command) {
+    if (!line.empty()) line += L' ';
+    append_quoted(&line, wide(word));
+  }
+  return line;
+}
+
+// The environment block of this process less the variables named in dropped, whose names
+// Windows compares without case.
+std::wstring environment_less(std::span<const char* const> dropped) {
+  std::wstring block;
+  wchar_t* strings = GetEnvironmentStringsW();
+  for (const wchar_t* entry = strings; *entry != L'\0'; entry += wcslen(entry) + 1) {
+    std::wstring text = entry;
+    bool drop = false;
+    for (const char* name : dropped) {
+      std::wstring key = wide(name) + L"=";
+      drop = drop || (text.size() >= key.size() &&
+                      CompareStringOrdinal(text.data(), static_cast<int>(key.size()), key.data(),
+                                           static_cast<int>(key.size()), TRUE) == CSTR_EQUAL);
+    }
+    if (!drop) block += text + L'\0';
+  }
+  FreeEnvironmentStringsW(strings);
+  return block + L'\0';
+}
+
+// Waits for process: its exit code, or -1 when it ended by an exception or could not be read.
+int wait_for(HANDLE process) {
+  WaitForSingleObject(process, INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process, &code) || code >= 0xC0000000) return -1;
+  return static_cast<int>(code);
+}
+
+// Starts command suspended inside a job of its own that ends with this process, so that nothing
+// it starts outlives a run that is cut off; false with *problem set when it cannot start.
+bool start(const std::vector<std::string>& command, wchar_t* environment, STARTUPINFOW* startup,
+           PROCESS_INFORMATION* process, std::string* problem) {
+  std::wstring line = command_line_of(command);
+  DWORD flags = CREATE_SUSPENDED | (environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0);
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, environment, nullptr,
+                      startup, process)) {
+    *problem = "cannot start " + command[0] + ": " + error_text(last_error());
+    return false;
+  }
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job != nullptr) {
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    AssignProcessToJobObject(job, process->hProcess);
+  }
+  AcquireSRWLockExclusive(&interrupts);
+  running_job = job;
+  running_process = process->hProcess;
+  ReleaseSRWLockExclusive(&interrupts);
+  ResumeThread(process->hThread);
+  CloseHandle(process->hThread);
+  return true;
+}
+
+void forget_running(const PROCESS_INFORMATION& process) {
+  AcquireSRWLockExclusive(&interrupts);
+  if (running_job != nullptr) CloseHandle(running_job);
+  running_job = nullptr;
+  running_process = nullptr;
+  ReleaseSRWLockExclusive(&interrupts);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace
+
+void clean_up_when_cut_off(void (*clean_up)()) {
+  clean_up_of_run = clean_up;
+  SetConsoleCtrlHandler(clean_up_and_end, TRUE);
+}
+
+void hold_interrupts() { AcquireSRWLockExclusive(&interrupts); }
+
+void release_interrupts() { ReleaseSRWLockExclusive(&interrupts); }
+
+int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
+                std::string* problem) {
+  std::wstring environment = environment_less(dropped);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!start(command, environment.data(), &startup, &process, problem)) {
+    *problem += "\n";
+    return -1;
+  }
+  int status = wait_for(process.hProcess);
+  forget_running(process);
+  return status;
+}
+
+int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE reading = nullptr, writing = nullptr;
+  if (!CreatePipe(&reading, &writing, &inherited, 0)) {
+    *problem = "cannot make a pipe: " + error_text(last_error());
+    return -1;
+  }
+  SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = writing;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process = {};
+  bool started = start(command, nullptr, &startup, &process, problem);
+  CloseHandle(writing);
+  if (!started) {
+    CloseHandle(reading);
+    return -1;
+  }
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    out->append(buffer, got);
+  CloseHandle(reading);
+  int status = wait_for(process.hProcess);
+  forget_running(process);
+  if (status < 0) *problem = command[0] + " did not end normally";
+  return status;
+}
+
+namespace {
+
+// Wine's own interfaces, which Windows lacks: a kernel32 export that names a Windows path's file
+// on the host, and a request of its mount manager that gives a drive's link as it stands in the
+// prefix.
+using UnixFileName = char*(__cdecl*)(const wchar_t*);
+constexpr DWORD query_unix_drive = CTL_CODE(0x6d, 33, METHOD_BUFFERED, FILE_READ_ACCESS);
+struct UnixDrive {
+  ULONG size;
+  ULONG type;
+  ULONG fs_type;
+  DWORD serial;
+  ULONGLONG unix_dev;
+  WCHAR letter;
+  USHORT mount_point_offset;
+  USHORT device_offset;
+  USHORT label_offset;
+};
+
+// Where the link of drive (a lower-case letter) points; empty when the drive is not there.
+std::string drive_link(HANDLE manager, wchar_t letter) {
+  UnixDrive asked = {};
+  asked.letter = letter;
+  alignas(UnixDrive) char answer[4096];
+  DWORD got = 0;
+  if (!DeviceIoControl(manager, query_unix_drive, &asked, sizeof asked, answer, sizeof answer, &got,
+                       nullptr) ||
+      got < sizeof(UnixDrive)) {
+    return "";
+  }
+  const UnixDrive* drive = reinterpret_cast<const UnixDrive*>(answer);
+  if (drive->mount_point_offset == 0 || drive->mount_point_offset >= got) return "";
+  const char* target = answer + drive->mount_point_offset;
+  return std::string(target, strnlen(target, got - drive->mount_point_offset));
+}
+
+// The dosdevices directory, from where Wine puts a drive's root: ".../dosdevices/c:/".
+std::string dosdevices_of(UnixFileName unix_file_name, const std::string& drive) {
+  std::wstring root = wide(drive + "\\");
+  char* named = unix_file_name(root.c_str());
+  if (named == nullptr) return "";
+  std::string path = named;
+  HeapFree(GetProcessHeap(), 0, named);
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool wine_drives(std::string* dosdevices,
+                 std::vector<std::pair<std::string, std::string>>* drives) {
+  auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unix_file_name == nullptr) return false;
+  HANDLE manager =
+      CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (manager == INVALID_HANDLE_VALUE) return false;
+  drives->clear();
+  for (wchar_t letter = L'a'; letter <= L'z'; ++letter) {
+    std::string target = drive_link(manager, letter);
+    if (target.empty()) continue;
+    std::string name = {static_cast<char>(letter), ':'};
+    drives->emplace_back(name, target);
+    if (dosdevices->empty()) *dosdevices = dosdevices_of(unix_file_name, name);
+  }
+  CloseHandle(manager);
+  return !drives->empty() && !dosdevices->empty();
+}
+
+}  // namespace tool_host

@@ -1,0 +1,204 @@
+#include "make_wrapper/tool.h"
+
+#include <stdio.h>
+
+#include "make_wrapper/command_line/report.h"
+#include "make_wrapper/emitted/compile_command.h"
+#include "make_wrapper/emitted/script_filling.h"
+#include "make_wrapper/emitted/wrapper_part.h"
+#include "make_wrapper/files/making.h"
+#include "make_wrapper/files/tool_layout.h"
+#include "make_wrapper/image/pe_image.h"
+#include "make_wrapper/image/program_subsystem.h"
+#include "make_wrapper/image/settings_blob.h"
+#include "make_wrapper/image/stamping.h"
+#include "make_wrapper/settings/build_checks.h"
+#include "make_wrapper/system/tool_host.h"
+
+namespace {
+
+// The output's directory, made absolute with its links resolved, as the system will name it.
+std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
+
+// An empty string when the wrapper can be written to output, otherwise why not.
+std::string output_problem(const std::string& output) {
+  std::string dir = directory_of(output);
+  if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
+    return "the output directory " + dir + " does not exist";
+  }
+  if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
+    return "the output " + output + " is a directory";
+  }
+  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
+  return "";
+}
+
+// A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
+// replace the very program it starts.
+std::string libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
+  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
+         "are: '" +
+         output + "'";
+}
+
+CompileEnvironment compile_environment() {
+  using tool_host::variable;
+  return {variable("CXX"), variable("CXXFLAGS"), variable("LDFLAGS"),
+          variable("SOURCE_DATE_EPOCH")};
+}
+
+WrapperJob job_for(const Request& request, const std::string& blob) {
+  WrapperJob job;
+  job.output = request.output;
+  job.source =
+      path_below(directory_of(request.output), wrapper_source_path(request.settings.program_name));
+  job.part_text = wrapper_part_definitions(blob);
+  return job;
+}
+
+// The wrapper compiled: its part, and the prebuilt common code it is linked with.
+void add_compile_command(const Request& request, const Architecture& arch,
+                         const std::string& subsystem, WrapperJob* job) {
+  std::vector<std::string> objects = prebuilt_objects(arch);
+  CompileInputs inputs = {arch, request.cxx, subsystem, objects};
+  CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
+  job->compile_head = command.head;
+  job->compile_tail = command.tail;
+  job->compiler_origin = compiler_origin(inputs, compile_environment());
+}
+
+// The wrapper stamped: the architecture's template with the settings in a section of their own.
+Outcome stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
+                    WrapperJob* job) {
+  if (blob.size() > section_size_limit) {
+    return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
+                   " bytes, more than the " + std::to_string(section_size_limit) +
+                   " a stamped wrapper carries; --compile makes it with the compiler");
+  }
+  uint32_t time_stamp = 0;
+  std::string epoch = compile_environment().source_date_epoch;
+  if (!header_time_stamp(epoch, &time_stamp)) {
+    return failure(
+        "SOURCE_DATE_EPOCH must be a number of seconds since 1970 that fits in 32 "
+        "bits: '" +
+        epoch + "'");
+  }
+  std::string path = wrapper_template_path(arch);
+  std::string template_image;
+  if (!tool_host::read_regular_file(path, &template_image)) {
+    return failure(path + ": cannot read the wrapper template: " +
+                   tool_host::error_text(tool_host::last_error()));
+  }
+  std::string problem;
+  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
+  if (!problem.empty()) return failure(path + ": " + problem);
+  return {};
+}
+
+// Both forms of the made wrapper's directory. The wrapper finds its own file when it runs, so a
+// directory that the mapping does not reach stops nothing: it is said, and the other form than
+// this host's own left empty.
+PathForms output_directory_forms(const FormSource& source, const std::string& dir) {
+  PathForms forms;
+  std::string problem;
+  if (!forms_of(source, dir, &forms, &problem)) {
+    report_warning("the wrapper's directory " + problem + ": " +
+                   (tool_host::native_paths_are_windows ? "its script" : "Windows") +
+                   " may not reach it there");
+    forms = tool_host::native_paths_are_windows ? PathForms{"", dir} : PathForms{dir, ""};
+  }
+  return forms;
+}
+
+// The forms of the path below dir that rest ("a/b", "/" between components) names.
+PathForms below(const PathForms& dir, const std::string& rest) {
+  PathForms path = dir;
+  if (!path.posix.empty()) {
+    if (!path.posix.ends_with('/')) path.posix += '/';
+    path.posix += rest;
+  }
+  if (!path.windows.empty()) {
+    if (!path.windows.ends_with('\\')) path.windows += '\\';
+    for (char c : rest) path.windows += c == '/' ? '\\' : c;
+  }
+  return path;
+}
+
+Outcome make(const Request& request, std::span<const Architecture> archs) {
+  const WrapperSettings& s = request.settings;
+  const Architecture* arch = find_arch(request.arch, archs);
+  if (arch == nullptr) {
+    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
+  }
+  std::string problem;
+  std::string script = fill_script_template(script_template(), s, &problem);
+  if (!problem.empty()) return failure(problem);
+  if (request.action == Action::script_only) {
+    return outcome_of(write_file_in_place(request.output, script));
+  }
+
+  if (prebuilt_objects(*arch).empty()) {
+    return failure("this installation carries no prebuilt code for --arch " + request.arch +
+                   " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
+                   arch->compiler +
+                   ", was missing when make-wrapper was built; install it and build make-wrapper "
+                   "again");
+  }
+  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
+    return usage_error(problem);
+  }
+  if (std::string problem = output_problem(request.output); !problem.empty()) {
+    return failure(problem);
+  }
+  PathForms dir =
+      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  PathForms wrapper = below(dir, file_name_of(request.output));
+  PathForms program = below(dir, ".libs/" + s.target_program);
+  for (const std::string& warning : build_warnings(s, wrapper, program)) {
+    report_warning(warning);
+  }
+  if (is_windows(*arch)) {
+    if (std::string warning = program_arch_warning(native_form(program), arch->name);
+        !warning.empty()) {
+      report_warning(warning);
+    }
+  }
+  // The program's own kind, when it is there to read; a console program's wrapper otherwise.
+  std::string subsystem = request.subsystem;
+  if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
+  std::string blob = settings_blob(s);
+  WrapperJob job = job_for(request, blob);
+  job.source_text = common_source(arch->runtime) + job.part_text;
+  // The host's stand-in wrapper is a program of this machine, which no PE template can make.
+  bool stamped = !request.compile && is_windows(*arch);
+  if (!stamped) {
+    add_compile_command(request, *arch, subsystem, &job);
+  } else if (Outcome refused = stamped_job(*arch, blob, subsystem, &job); refused.status != 0) {
+    return refused;
+  }
+  return outcome_of(make_wrapper_files(job));
+}
+
+}  // namespace
+
+int run_request(const Request& request, std::span<const Architecture> archs) {
+  if (request.action == Action::help) {
+    fputs(usage_text(carried_arch_names()).c_str(), stdout);
+    return 0;
+  }
+  if (request.action == Action::version) {
+    printf("make-wrapper (quarnel-wrapper) %s\n", tool_version);
+    return 0;
+  }
+  return report(make(request, archs));
+}
+
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs) {
+  Request request;
+  if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
+      !problem.empty()) {
+    return report(usage_error(problem));
+  }
+  return run_request(request, archs);
+}

@@ -1,0 +1,91 @@
+#include "settings_format/carried_settings.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "settings_format/carried_values.h"
+#include "settings_format/settings_format.h"
+
+// Null until the settings are taken, as nothing reads them before; but the message that the
+// wrapper carries no settings names a source file, which it then has none of.
+const char* wrapper_source_file = "(no settings)";
+const char* target_program;
+const char* exe_path_var;
+const char* exe_path_value;
+const char* lib_path_var;
+const char* lib_path_value;
+const char* wrapper_banner;
+const char* wrapper_script_values;
+const char* tree_wrapper_dir;
+const char* tree_exe_path_value;
+const char* tree_lib_path_value;
+// Writable, so that it lies in the initialised data where the build tool looks for it.
+char exe_marker[] = "%%%MAGIC EXE variable%%%";
+
+namespace {
+
+// Every machine a wrapper runs on is little-endian, as the settings are: one load.
+inline uint32_t read_u32(const unsigned char* bytes) {
+  uint32_t value;
+  memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Where each entry goes, in CarriedEntry's order.
+const char** const carried_texts[carried_entry_count] = {
+    &wrapper_source_file, &target_program,      &exe_path_var,        &exe_path_value,
+    &lib_path_var,        &lib_path_value,      &wrapper_banner,      &wrapper_script_values,
+    &tree_wrapper_dir,    &tree_exe_path_value, &tree_lib_path_value,
+};
+
+// Compared as one number, which the compiler loads in place: a call of memcmp would be an import
+// of every wrapper's, and the one that takes the 64-bit wrapper's import table over a step of 512
+// bytes.
+bool holds_the_magic(const unsigned char* settings) {
+  static_assert(sizeof carried_settings_magic == sizeof(uint64_t));
+  uint64_t head;
+  uint64_t magic;
+  memcpy(&head, settings, sizeof head);
+  memcpy(&magic, carried_settings_magic, sizeof magic);
+  return head == magic;
+}
+
+// The script's values are that many texts, the NUL of the last the entry's own.
+bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
+  unsigned nuls = 0;
+  for (uint32_t i = 0; i <= length; ++i) nuls += entry[i] == '\0';
+  return nuls == script_value_count;
+}
+
+}  // namespace
+
+// Checks the head and each entry: inside the settings, with its NUL after it, and the script's
+// values all there.
+bool take_carried_settings(const unsigned char* settings, size_t size) {
+  if (settings == nullptr || size < carried_settings_head_size(carried_plain_entry_count) ||
+      !holds_the_magic(settings)) {
+    return false;
+  }
+  uint32_t total = read_u32(settings + 8);
+  uint32_t count = read_u32(settings + 12);
+  // A count between the two leaves the last of the tree's entries null, which the launch reads.
+  if (count - carried_plain_entry_count > carried_entry_count - carried_plain_entry_count ||
+      total < carried_settings_head_size(count) || total > size) {
+    return false;
+  }
+  const unsigned char* entry = settings + 16;
+  for (unsigned i = 0; i < count; ++i, entry += 8) {
+    uint32_t offset = read_u32(entry);
+    uint32_t length = read_u32(entry + 4);
+    // An offset into a tree's part of the head reads bytes of the settings all the same.
+    if (offset < carried_settings_head_size(carried_plain_entry_count) || offset >= total ||
+        length >= total - offset || settings[offset + length] != '\0') {
+      return false;
+    }
+    if (i == carried_script_values && !holds_every_script_value(settings + offset, length)) {
+      return false;
+    }
+    *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
+  }
+  return true;
+}
