@@ -142,6 +142,35 @@ TEST(SettingsBlob, TheWrapperTakesBackEveryValue) {
   }
 }
 
+// A wrapper of a tree that may move carries its directory as made and the tree's lists besides
+// the plain lists, which stay as any wrapper's; any other wrapper's settings leave them out.
+TEST(SettingsBlob, OnlyAWrapperOfATreeThatMayMoveCarriesTheTreesEntries) {
+  WrapperSettings tree = demo_settings();
+  tree.tree_wrapper_dir = "Z:\\b\\roster\\";
+  tree.lib_place = TreePlace{1, "corvane\\.libs", 1, "corvane/.libs"};
+  tree.exe_places = {tree.lib_place, std::nullopt, std::nullopt};
+  const std::string plain_blob = settings_blob(demo_settings());
+  const std::string tree_blob = settings_blob(tree);
+  EXPECT_EQ(u32_at(plain_blob, 12), static_cast<uint32_t>(carried_plain_entry_count));
+  EXPECT_EQ(u32_at(tree_blob, 12), static_cast<uint32_t>(carried_entry_count));
+
+  ASSERT_TRUE(taken(tree_blob, tree_blob.size()));
+  EXPECT_STREQ(exe_path_value, "Z:\\b\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
+  EXPECT_STREQ(lib_path_value, "Z:\\b\\corvane\\.libs;");
+  EXPECT_STREQ(tree_wrapper_dir, "Z:\\b\\roster\\");
+  EXPECT_STREQ(tree_exe_path_value, "..\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
+  EXPECT_STREQ(tree_lib_path_value, "..\\corvane\\.libs;");
+  std::vector<std::string> values = script_values(tree);
+  EXPECT_EQ(values[script_exe_search_list],
+            "${thisdir%/*}/corvane/.libs:/usr/local/lib:/usr/local/bin:");
+  EXPECT_EQ(values[script_lib_search_list], "${thisdir%/*}/corvane/.libs:");
+
+  tree_wrapper_dir = tree_exe_path_value = tree_lib_path_value = nullptr;
+  ASSERT_TRUE(taken(plain_blob, plain_blob.size()));
+  EXPECT_EQ(tree_lib_path_value, nullptr);
+  EXPECT_EQ(tree_wrapper_dir, nullptr);
+}
+
 // The settings carry the script's values alone; the dump puts them into the common code's
 // fixed text and must write what the whole script, filled in by the generator, was written as:
 // the same bytes in the same pieces.

@@ -9,9 +9,9 @@
 namespace {
 
 const char* const value_options[] = {
-    "--program-name", "--target-program", "--lib-dir",         "--exe-dir", "--deplib",
-    "--drive",        "--path-map",       "--quarnel-version", "--sed",     "--arch",
-    "--cxx",          "--subsystem",      "--output",
+    "--program-name", "--target-program", "--lib-dir",         "--exe-dir",   "--deplib",
+    "--drive",        "--path-map",       "--quarnel-version", "--sed",       "--arch",
+    "--cxx",          "--subsystem",      "--output",          "--tree-root",
 };
 
 bool takes_value(const std::string& name) {
@@ -34,6 +34,7 @@ struct Given {
   std::vector<std::string> exe_dirs;
   std::vector<std::string> path_maps;
   std::string drive;
+  std::optional<std::string> tree_root;
 };
 
 // Sets what the option name says to value; an empty string, or what is wrong.
@@ -74,6 +75,8 @@ std::string take_value(const std::string& name, const std::string& value, Reques
     request->subsystem = value;
   } else if (name == "--output") {
     request->output = value;
+  } else if (name == "--tree-root") {
+    given->tree_root = value;
   }
   return "";
 }
@@ -105,6 +108,16 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
     }
   }
   if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
+  if (given.tree_root) {
+    if (problem =
+            take_forms(source, "--tree-root", *given.tree_root, &request->tree_root.emplace());
+        !problem.empty()) {
+      return problem;
+    }
+    if (problem = tree_component_problem("--tree-root", *given.tree_root); !problem.empty()) {
+      return problem;
+    }
+  }
   // Written where its form for this host's files says; a relative path is that already.
   if (is_foreign_absolute(request->output)) {
     PathForms output;
@@ -219,6 +232,10 @@ std::string usage_text(const std::string& carried) {
          "                           wrapper is, which should be the program's (default: the\n"
          "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
          "  --output FILE            the wrapper executable to write\n"
+         "  --tree-root DIR          the top of the build tree, which holds FILE: the wrapper\n"
+         "                           and its script find the directories inside it from their\n"
+         "                           own place, so that a tree moved or copied runs with its\n"
+         "                           own libraries\n"
          "  --help, -h               this text\n"
          "  --version                make-wrapper's own version\n"
          "\n"

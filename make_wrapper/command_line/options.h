@@ -1,6 +1,7 @@
 // make-wrapper's command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct Request {
   std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
   std::string output;     // in POSIX form, whichever form it was given in
   FormSource path_forms;  // where the other form of each path comes from
+  std::optional<PathForms> tree_root;  // --tree-root, the top of a tree that may move
 };
 
 // Reads the arguments after the program's name into *request, with the settings' defaults filled

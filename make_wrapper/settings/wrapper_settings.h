@@ -1,10 +1,12 @@
 // The settings one wrapper is made from, and the check that they can make one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "make_wrapper/path_forms/path_forms.h"
+#include "make_wrapper/settings/tree_places.h"
 
 struct WrapperSettings {
   std::string program_name;               // demo_roster
@@ -14,6 +16,12 @@ struct WrapperSettings {
   std::vector<std::string> deplibs;       // uninstalled libraries the program depends on
   std::string quarnel_version = "2.4.2";  // the build tool's version, as banner and script name it
   std::string sed = "/usr/bin/sed";       // stream editor the script calls
+  // A tree that may move (--tree-root): the wrapper's directory as made, in Windows form with its
+  // final "\", and where each directory of the lists lies from it when it lies in the tree, in
+  // the order of lib_dir and exe_dirs. Empty for every other wrapper.
+  std::string tree_wrapper_dir;
+  std::optional<TreePlace> lib_place;
+  std::vector<std::optional<TreePlace>> exe_places;
 };
 
 // An empty string when the settings can make a wrapper, otherwise what is wrong with them.

@@ -129,14 +129,13 @@ expect_own "$win_first\\roster\\show_tree.exe" changed "$first"
 
 # The script, from a copy of the copy whose place the shells must quote: blanks, quotes, a
 # backslash-free dollar and backquote, letters beyond ASCII. Its program is the report fixture.
-test_case="the carried script"
-run_program "$scratch/dump.out" "$scratch/dump.err" "$wine" "$(windows_path "$copy")\\roster\\show_tree.exe" \
-  --qn-dump-script
-[ "$status" = 0 ] || fail "dump: status $status: $(cat "$scratch/dump.err")"
 host_top="$scratch/q 'a' \"b\" \$HOME \`c\` * é"
 cp -a "$copy" "$host_top"
 for dir in "${wrappers[@]}"; do
-  cp "$scratch/dump.out" "$host_top/$dir/show_tree"
+  test_case="the carried script of $dir"
+  run_program "$host_top/$dir/show_tree" "$scratch/dump.err" "$wine" \
+    "$(windows_path "$copy")\\${dir//\//\\}\\show_tree.exe" --qn-dump-script
+  [ "$status" = 0 ] || fail "dump: status $status: $(cat "$scratch/dump.err")"
   cp "$report_host" "$host_top/$dir/.libs/show_tree.exe"
 done
 for shell in dash bash zsh "busybox sh" mksh; do
