@@ -103,9 +103,11 @@ dump_into_head() {
     echo "retrying a start that Wine did not make: --qn-dump-script | head -n 1"
   done
 }
+# Wine's own loader now and then asserts as the process ends, after the wrapper is done: its line
+# is Wine's, not the wrapper's.
 for ((run = 1; run <= 200; run++)); do
   dump_into_head
-  case "$status:$(cat "$work/err")" in
+  case "$status:$(grep -v '^Inconsistency detected by ld\.so: ' "$work/err")" in
     0: | "1:$went_away") ;;
     *) fail "dump into head, run $run of 200: status $status, stderr $(cat -A "$work/err")" && break ;;
   esac
