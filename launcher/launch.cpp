@@ -8,10 +8,11 @@
 #include "launcher/program_end.h"
 #include "launcher/program_watch.h"
 #include "launcher/spawn_quoting.h"
+#include "launcher/tree_place.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
-#include "paths/tree_place.h"
 #include "settings_format/carried_values.h"
+#include "settings_format/settings_format.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/string_helpers.h"
@@ -89,10 +90,8 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   newargz[0] = launch_path_in_libs(wrapper_dir, wrapper_file);
   char* qn_argv_zero = launch_path_in_libs(wrapper_dir, target_file);
   // A wrapper of a tree that may move takes the tree's directories from where it runs.
-  const char* exe_list =
-      place_tree_list(exe_path_value, tree_exe_path_value, wrapper_dir, tree_wrapper_dir);
-  const char* lib_list =
-      place_tree_list(lib_path_value, tree_lib_path_value, wrapper_dir, tree_wrapper_dir);
+  const char* exe_list = place_tree_list(tree_exe_path_value, wrapper_dir);
+  const char* lib_list = place_tree_list(tree_lib_path_value, wrapper_dir);
   free(target_file);
   free(wrapper_dir);
   free(wrapper_file);

@@ -13,9 +13,7 @@ const char* lib_path_var = "PATH";
 const char* lib_path_value = "/qn/lib;";
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 const char* wrapper_banner = "quarnel wrapper (test build) 0.0\n";
-const char* tree_wrapper_dir;
-const char* tree_exe_path_value;
-const char* tree_lib_path_value;
+const char* wrapper_tree_values;
 
 // A line long enough to be written in two pieces, with a value in it (\001, the mark of the
 // program's name), and an empty one.

@@ -144,7 +144,7 @@ std::string place_in_tree(const Request& request, WrapperSettings* s) {
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   std::vector<PathForms> roots = {given};
   PathForms resolved;
-  std::string ignored;  // and later the first problem of a directory in the tree
+  std::string ignored;
   if (forms_of(request.path_forms, absolute_directory(native_form(given)), &resolved, &ignored)) {
     roots.push_back(resolved);
   }
@@ -153,21 +153,19 @@ std::string place_in_tree(const Request& request, WrapperSettings* s) {
            native_form(dir) + "'";
   }
   const PathForms& wrapper_root = *root_holding(roots, dir);
+  std::string problem;  // the first directory of the tree that names "." or ".."
   auto place = [&](const char* option, const PathForms& list_dir) -> std::optional<TreePlace> {
     const PathForms* root = root_holding(roots, list_dir);
     if (root == nullptr) return std::nullopt;
     for (const std::string& form : {list_dir.posix, list_dir.windows}) {
-      if (std::string problem = tree_component_problem(option, form); !problem.empty()) {
-        ignored = problem;
-      }
+      if (problem.empty()) problem = tree_component_problem(option, form);
     }
     return tree_place(wrapper_root, dir, *root, list_dir);
   };
-  ignored.clear();
   s->lib_place = place("--lib-dir", s->lib_dir);
   s->exe_places.clear();
   for (const PathForms& exe_dir : s->exe_dirs) s->exe_places.push_back(place("--exe-dir", exe_dir));
-  if (!ignored.empty()) return ignored;
+  if (!problem.empty()) return problem;
   s->tree_wrapper_dir = dir.windows.ends_with('\\') ? dir.windows : dir.windows + "\\";
   return "";
 }

@@ -16,9 +16,7 @@ const char* lib_path_var;
 const char* lib_path_value;
 const char* wrapper_banner;
 const char* wrapper_script_values;
-const char* tree_wrapper_dir;
-const char* tree_exe_path_value;
-const char* tree_lib_path_value;
+const char* wrapper_tree_values;
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -33,9 +31,9 @@ inline uint32_t read_u32(const unsigned char* bytes) {
 
 // Where each entry goes, in CarriedEntry's order.
 const char** const carried_texts[carried_entry_count] = {
-    &wrapper_source_file, &target_program,      &exe_path_var,        &exe_path_value,
-    &lib_path_var,        &lib_path_value,      &wrapper_banner,      &wrapper_script_values,
-    &tree_wrapper_dir,    &tree_exe_path_value, &tree_lib_path_value,
+    &wrapper_source_file, &target_program,        &exe_path_var,
+    &exe_path_value,      &lib_path_var,          &lib_path_value,
+    &wrapper_banner,      &wrapper_script_values, &wrapper_tree_values,
 };
 
 // Compared as one number, which the compiler loads in place: a call of memcmp would be an import
@@ -50,17 +48,22 @@ bool holds_the_magic(const unsigned char* settings) {
   return head == magic;
 }
 
-// The script's values are that many texts, the NUL of the last the entry's own.
-bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
+// How many texts each entry holds, NUL after NUL, the NUL of the last the entry's own.
+constexpr unsigned char carried_text_counts[carried_entry_count] = {
+    1, 1, 1, 1, 1, 1, 1, script_value_count, tree_value_count,
+};
+static_assert(carried_script_values == 7 && carried_tree_values == 8);
+
+bool holds_its_texts(const unsigned char* entry, uint32_t length, unsigned count) {
   unsigned nuls = 0;
   for (uint32_t i = 0; i <= length; ++i) nuls += entry[i] == '\0';
-  return nuls == script_value_count;
+  return nuls == count;
 }
 
 }  // namespace
 
-// Checks the head and each entry: inside the settings, with its NUL after it, and the script's
-// values all there.
+// Checks the head and each entry: inside the settings, with its NUL after it, and as many texts
+// as it holds.
 bool take_carried_settings(const unsigned char* settings, size_t size) {
   if (settings == nullptr || size < carried_settings_head_size(carried_plain_entry_count) ||
       !holds_the_magic(settings)) {
@@ -68,8 +71,8 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
   }
   uint32_t total = read_u32(settings + 8);
   uint32_t count = read_u32(settings + 12);
-  // A count between the two leaves the last of the tree's entries null, which the launch reads.
-  if (count - carried_plain_entry_count > carried_entry_count - carried_plain_entry_count ||
+  // Only a wrapper of a tree that may move carries the tree's entry.
+  if ((count != carried_plain_entry_count && count != carried_entry_count) ||
       total < carried_settings_head_size(count) || total > size) {
     return false;
   }
@@ -77,14 +80,12 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
   for (unsigned i = 0; i < count; ++i, entry += 8) {
     uint32_t offset = read_u32(entry);
     uint32_t length = read_u32(entry + 4);
-    // An offset into a tree's part of the head reads bytes of the settings all the same.
+    // An offset into a tree's entry in the head reads bytes of the settings all the same.
     if (offset < carried_settings_head_size(carried_plain_entry_count) || offset >= total ||
         length >= total - offset || settings[offset + length] != '\0') {
       return false;
     }
-    if (i == carried_script_values && !holds_every_script_value(settings + offset, length)) {
-      return false;
-    }
+    if (!holds_its_texts(settings + offset, length, carried_text_counts[i])) return false;
     *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
   }
   return true;

@@ -157,18 +157,28 @@ TEST(SettingsBlob, OnlyAWrapperOfATreeThatMayMoveCarriesTheTreesEntries) {
   ASSERT_TRUE(taken(tree_blob, tree_blob.size()));
   EXPECT_STREQ(exe_path_value, "Z:\\b\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
   EXPECT_STREQ(lib_path_value, "Z:\\b\\corvane\\.libs;");
-  EXPECT_STREQ(tree_wrapper_dir, "Z:\\b\\roster\\");
-  EXPECT_STREQ(tree_exe_path_value, "..\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
-  EXPECT_STREQ(tree_lib_path_value, "..\\corvane\\.libs;");
+  // The directory made in, then the two lists, NUL after NUL.
+  const char* tree_value = wrapper_tree_values;
+  ASSERT_NE(tree_value, nullptr);
+  EXPECT_STREQ(tree_value, "Z:\\b\\roster\\");
+  tree_value += strlen(tree_value) + 1;
+  EXPECT_STREQ(tree_value, "..\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
+  tree_value += strlen(tree_value) + 1;
+  EXPECT_STREQ(tree_value, "..\\corvane\\.libs;");
   std::vector<std::string> values = script_values(tree);
   EXPECT_EQ(values[script_exe_search_list],
             "${thisdir%/*}/corvane/.libs:/usr/local/lib:/usr/local/bin:");
   EXPECT_EQ(values[script_lib_search_list], "${thisdir%/*}/corvane/.libs:");
 
-  tree_wrapper_dir = tree_exe_path_value = tree_lib_path_value = nullptr;
+  // Cut to its first two texts, the tree's entry is refused.
+  std::string two_texts = tree_blob;
+  const size_t length_at = 16 + 8 * carried_tree_values + 4;
+  put_u32(&two_texts, length_at, u32_at(tree_blob, length_at) - sizeof "..\\corvane\\.libs;");
+  EXPECT_FALSE(taken(two_texts, two_texts.size()));
+
+  wrapper_tree_values = nullptr;
   ASSERT_TRUE(taken(plain_blob, plain_blob.size()));
-  EXPECT_EQ(tree_lib_path_value, nullptr);
-  EXPECT_EQ(tree_wrapper_dir, nullptr);
+  EXPECT_EQ(wrapper_tree_values, nullptr);
 }
 
 // The settings carry the script's values alone; the dump puts them into the common code's
@@ -280,7 +290,7 @@ TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
       {"a total beyond the section",
        [](std::string* blob, size_t*) { put_u32(blob, 8, u32_at(*blob, 8) + 1); }},
       {"another number of entries",
-       [](std::string* blob, size_t*) { put_u32(blob, 12, carried_plain_entry_count + 1); }},
+       [](std::string* blob, size_t*) { put_u32(blob, 12, carried_entry_count + 1); }},
       {"an offset into the head", [](std::string* blob, size_t*) { put_u32(blob, 16, 8); }},
       {"an offset beyond the end",
        [](std::string* blob, size_t*) { put_u32(blob, 16 + 8, u32_at(*blob, 8)); }},

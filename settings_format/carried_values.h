@@ -19,9 +19,6 @@ extern char exe_marker[] __asm__("qn_exe_marker");
 extern const char* wrapper_banner;
 // The script's values, in ScriptValue's order, each ending in a NUL, one after the other.
 extern const char* wrapper_script_values;
-// A wrapper of a tree that may move (make-wrapper's --tree-root): the directory it was made in,
-// full and with its final separator, and both lists again with each directory inside the tree
-// relative to that one (".\.libs;..\corvane\.libs;"). Null for every other wrapper.
-extern const char* tree_wrapper_dir;
-extern const char* tree_exe_path_value;
-extern const char* tree_lib_path_value;
+// A wrapper of a tree that may move (make-wrapper's --tree-root): TreeValue's texts, each ending
+// in a NUL, one after the other. Null for every other wrapper.
+extern const char* wrapper_tree_values;

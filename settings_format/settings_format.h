@@ -32,11 +32,14 @@ enum CarriedEntry {
   // Only a wrapper of a tree that may move carries the rest, so that every other wrapper's
   // settings stay as they were.
   carried_plain_entry_count,
-  carried_tree_wrapper_dir = carried_plain_entry_count,  // tree_wrapper_dir
-  carried_tree_exe_path_value,
-  carried_tree_lib_path_value,
+  carried_tree_values = carried_plain_entry_count,  // wrapper_tree_values, TreeValue's texts
   carried_entry_count
 };
+
+// What a wrapper of a tree that may move carries besides, in the order its one entry holds them:
+// the directory the wrapper was made in, full and with its final separator, and both lists again
+// with each directory inside the tree relative to that one (".\.libs;..\corvane\.libs;").
+enum TreeValue { tree_wrapper_dir, tree_exe_path_value, tree_lib_path_value, tree_value_count };
 
 // The values the script's fixed text names, in the order the script's entry carries them.
 enum ScriptValue {

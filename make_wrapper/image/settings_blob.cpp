@@ -32,9 +32,12 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s) {
   for (const std::string& value : values) entries[carried_script_values] += value + '\0';
   entries[carried_script_values].pop_back();
   if (!s.tree_wrapper_dir.empty()) {
-    entries[carried_tree_wrapper_dir] = s.tree_wrapper_dir;
-    entries[carried_tree_exe_path_value] = windows_tree_list(s.exe_dirs, s.exe_places);
-    entries[carried_tree_lib_path_value] = windows_tree_list({s.lib_dir}, {s.lib_place});
+    std::vector<std::string> tree(tree_value_count);
+    tree[tree_wrapper_dir] = s.tree_wrapper_dir;
+    tree[tree_exe_path_value] = windows_tree_list(s.exe_dirs, s.exe_places);
+    tree[tree_lib_path_value] = windows_tree_list({s.lib_dir}, {s.lib_place});
+    for (const std::string& value : tree) entries[carried_tree_values] += value + '\0';
+    entries[carried_tree_values].pop_back();
   }
   return entries;
 }

@@ -1,6 +1,6 @@
 // A wrapper of a tree that may move: its tree's lists, resolved from where it runs unless it runs
 // where it was made.
-#include "paths/tree_place.h"
+#include "launcher/tree_place.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "settings_format/carried_values.h"
+#include "settings_format/settings_format.h"
 #include "tests/support/test_process.h"
 
 namespace {
@@ -17,11 +19,20 @@ struct Placed {
   std::vector<std::string> trace;
 };
 
+// The tree's library list placed for a wrapper in wrapper_dir, made in C:\made\, whose library
+// list as made is "(as made)".
 Placed place(const char* tree_list, const char* wrapper_dir) {
   static const char as_made[] = "(as made)";
+  const char* const made_lib_list = lib_path_value;
+  lib_path_value = as_made;
+  // As the settings hold them: the directory made in, the executable list, the library list.
+  const std::string tree_values = std::string("C:\\made\\") + '\0' + "..\\exe;" + '\0' + tree_list;
+  wrapper_tree_values = tree_values.c_str();
   const char* list = nullptr;
-  std::vector<std::string> trace = traced_messages(
-      [&] { list = place_tree_list(as_made, tree_list, wrapper_dir, "C:\\made\\"); });
+  std::vector<std::string> trace =
+      traced_messages([&] { list = place_tree_list(tree_lib_path_value, wrapper_dir); });
+  wrapper_tree_values = nullptr;
+  lib_path_value = made_lib_list;
   Placed placed{list, trace};
   if (list != as_made) free(const_cast<char*>(list));
   return placed;
@@ -77,9 +88,12 @@ TEST(TreePlace, EachDirectoryOfTheTreeIsResolvedFromTheWrappersPlaceAndTraced) {
 }
 
 TEST(TreePlace, TheListsAsMadeStandWhereTheWrapperWasMadeOrWithoutATree) {
-  const Placed without_tree = place(nullptr, "D:\\copy\\");
-  EXPECT_EQ(without_tree.list, "(as made)");
-  EXPECT_TRUE(without_tree.trace.empty());
+  // The test build's configuration carries no tree.
+  std::vector<std::string> trace = traced_messages([] {
+    EXPECT_EQ(place_tree_list(tree_exe_path_value, "D:\\copy\\"), exe_path_value);
+    EXPECT_EQ(place_tree_list(tree_lib_path_value, "D:\\copy\\"), lib_path_value);
+  });
+  EXPECT_TRUE(trace.empty());
   struct Case {
     const char* what;
     const char* wrapper_dir;

@@ -1,25 +1,25 @@
-#include "paths/tree_place.h"
+#include "launcher/tree_place.h"
 
 #include <string.h>
 
+#include "platform/runtime.h"
+#include "settings_format/carried_values.h"
+#include "settings_format/settings_format.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 
-static char tree_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 // The system reads the ".." of "DIR\..\corvane\.libs" wherever the path goes, the loader's search
 // among them, so the wrapper's place is put in front as it stands.
-const char* place_tree_list(const char* list, const char* tree_list, const char* wrapper_dir,
-                            const char* made_dir) {
-  if (tree_list == nullptr) return list;
-  const char* at = wrapper_dir;
-  while (*at != '\0' && tree_lower(*at) == tree_lower(*made_dir)) ++at, ++made_dir;
-  if (*at == *made_dir) return list;
+const char* place_tree_list(unsigned which, const char* wrapper_dir) {
+  const char* list = which == tree_exe_path_value ? exe_path_value : lib_path_value;
+  const char* tree_list = wrapper_tree_values;
+  if (tree_list == nullptr || platform::_stricmp(wrapper_dir, tree_list) == 0) return list;
+  for (; which != 0; --which) tree_list += strlen(tree_list) + 1;
 
-  size_t dir_length = at - wrapper_dir + strlen(at);
+  size_t dir_length = strlen(wrapper_dir);
   // Room for the wrapper's place at every ".", more than the entries that begin with one.
   size_t size = 1;
-  for (at = tree_list; *at != '\0'; ++at) size += *at == '.' ? dir_length + 1 : 1;
+  for (const char* at = tree_list; *at != '\0'; ++at) size += *at == '.' ? dir_length + 1 : 1;
   char* resolved = static_cast<char*>(checked_alloc(size));
   char* out = resolved;
   for (const char* entry = tree_list; *entry != '\0';) {
