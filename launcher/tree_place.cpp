@@ -7,12 +7,13 @@
 #include "settings_format/settings_format.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 
 // The system reads the ".." of "DIR\..\corvane\.libs" wherever the path goes, the loader's search
 // among them, so the wrapper's place is put in front as it stands.
-const char* place_tree_list(unsigned which, const char* wrapper_dir) {
-  const char* list = which == tree_exe_path_value ? exe_path_value : lib_path_value;
-  const char* tree_list = wrapper_tree_values;
+const char* place_tree_list(const CarriedValues& values, unsigned which, const char* wrapper_dir) {
+  const char* list = which == tree_exe_path_value ? values.exe_path_value : values.lib_path_value;
+  const char* tree_list = values.tree_values;
   if (tree_list == nullptr || platform::_stricmp(wrapper_dir, tree_list) == 0) return list;
   for (; which != 0; --which) tree_list += strlen(tree_list) + 1;
 
@@ -32,7 +33,7 @@ const char* place_tree_list(unsigned which, const char* wrapper_dir) {
     while (*entry != ';' && *entry != '\0') *out++ = *entry++;
     *out = '\0';
     if (relative) {
-      debug_trace(__FILE__, __LINE__, "(place_tree_list) from the wrapper's place: %s\n", start);
+      debug_trace(__FILE__, __LINE__, trace_text(Message::tree_place), start);
     }
     if (*entry == ';') *out++ = *entry++;
   }

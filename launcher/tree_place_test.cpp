@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/test_build_config.h"
 #include "settings_format/carried_values.h"
 #include "settings_format/settings_format.h"
 #include "tests/support/test_process.h"
@@ -23,16 +24,14 @@ struct Placed {
 // list as made is "(as made)".
 Placed place(const char* tree_list, const char* wrapper_dir) {
   static const char as_made[] = "(as made)";
-  const char* const made_lib_list = lib_path_value;
-  lib_path_value = as_made;
   // As the settings hold them: the directory made in, the executable list, the library list.
   const std::string tree_values = std::string("C:\\made\\") + '\0' + "..\\exe;" + '\0' + tree_list;
-  wrapper_tree_values = tree_values.c_str();
+  CarriedValues values = test_carried_values;
+  values.lib_path_value = as_made;
+  values.tree_values = tree_values.c_str();
   const char* list = nullptr;
   std::vector<std::string> trace =
-      traced_messages([&] { list = place_tree_list(tree_lib_path_value, wrapper_dir); });
-  wrapper_tree_values = nullptr;
-  lib_path_value = made_lib_list;
+      traced_messages([&] { list = place_tree_list(values, tree_lib_path_value, wrapper_dir); });
   Placed placed{list, trace};
   if (list != as_made) free(const_cast<char*>(list));
   return placed;
@@ -90,8 +89,9 @@ TEST(TreePlace, EachDirectoryOfTheTreeIsResolvedFromTheWrappersPlaceAndTraced) {
 TEST(TreePlace, TheListsAsMadeStandWhereTheWrapperWasMadeOrWithoutATree) {
   // The test build's configuration carries no tree.
   std::vector<std::string> trace = traced_messages([] {
-    EXPECT_EQ(place_tree_list(tree_exe_path_value, "D:\\copy\\"), exe_path_value);
-    EXPECT_EQ(place_tree_list(tree_lib_path_value, "D:\\copy\\"), lib_path_value);
+    const CarriedValues& values = test_carried_values;
+    EXPECT_EQ(place_tree_list(values, tree_exe_path_value, "D:\\copy\\"), values.exe_path_value);
+    EXPECT_EQ(place_tree_list(values, tree_lib_path_value, "D:\\copy\\"), values.lib_path_value);
   });
   EXPECT_TRUE(trace.empty());
   struct Case {

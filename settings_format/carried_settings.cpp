@@ -9,14 +9,6 @@
 // Null until the settings are taken, as nothing reads them before; but the message that the
 // wrapper carries no settings names a source file, which it then has none of.
 const char* wrapper_source_file = "(no settings)";
-const char* target_program;
-const char* exe_path_var;
-const char* exe_path_value;
-const char* lib_path_var;
-const char* lib_path_value;
-const char* wrapper_banner;
-const char* wrapper_script_values;
-const char* wrapper_tree_values;
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -29,11 +21,17 @@ inline uint32_t read_u32(const unsigned char* bytes) {
   return value;
 }
 
-// Where each entry goes, in CarriedEntry's order.
-const char** const carried_texts[carried_entry_count] = {
-    &wrapper_source_file, &target_program,        &exe_path_var,
-    &exe_path_value,      &lib_path_var,          &lib_path_value,
-    &wrapper_banner,      &wrapper_script_values, &wrapper_tree_values,
+// Where each entry but the source file goes, in CarriedEntry's order.
+const char* CarriedValues::*const carried_fields[carried_entry_count] = {
+    nullptr,
+    &CarriedValues::target_program,
+    &CarriedValues::exe_path_var,
+    &CarriedValues::exe_path_value,
+    &CarriedValues::lib_path_var,
+    &CarriedValues::lib_path_value,
+    &CarriedValues::banner,
+    &CarriedValues::script_values,
+    &CarriedValues::tree_values,
 };
 
 // Compared as one number, which the compiler loads in place: a call of memcmp would be an import
@@ -64,7 +62,7 @@ bool holds_its_texts(const unsigned char* entry, uint32_t length, unsigned count
 
 // Checks the head and each entry: inside the settings, with its NUL after it, and as many texts
 // as it holds.
-bool take_carried_settings(const unsigned char* settings, size_t size) {
+bool take_carried_settings(const unsigned char* settings, size_t size, CarriedValues* values) {
   if (settings == nullptr || size < carried_settings_head_size(carried_plain_entry_count) ||
       !holds_the_magic(settings)) {
     return false;
@@ -86,7 +84,12 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
       return false;
     }
     if (!holds_its_texts(settings + offset, length, carried_text_counts[i])) return false;
-    *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
+    const char* text = reinterpret_cast<const char*>(settings + offset);
+    if (i == carried_source_file) {
+      wrapper_source_file = text;
+    } else {
+      values->*carried_fields[i] = text;
+    }
   }
   return true;
 }

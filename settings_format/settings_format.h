@@ -32,7 +32,7 @@ enum CarriedEntry {
   // Only a wrapper of a tree that may move carries the rest, so that every other wrapper's
   // settings stay as they were.
   carried_plain_entry_count,
-  carried_tree_values = carried_plain_entry_count,  // wrapper_tree_values, TreeValue's texts
+  carried_tree_values = carried_plain_entry_count,  // tree_values, TreeValue's texts
   carried_entry_count
 };
 
