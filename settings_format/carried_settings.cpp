@@ -74,6 +74,7 @@ bool take_carried_settings(const unsigned char* settings, size_t size, CarriedVa
       total < carried_settings_head_size(count) || total > size) {
     return false;
   }
+  values->tree_values = nullptr;
   const unsigned char* entry = settings + 16;
   for (unsigned i = 0; i < count; ++i, entry += 8) {
     uint32_t offset = read_u32(entry);

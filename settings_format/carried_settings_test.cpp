@@ -182,7 +182,8 @@ TEST(SettingsBlob, OnlyAWrapperOfATreeThatMayMoveCarriesTheTreesEntries) {
   put_u32(&two_texts, length_at, u32_at(tree_blob, length_at) - sizeof "..\\corvane\\.libs;");
   EXPECT_FALSE(taken(two_texts, two_texts.size()));
 
-  CarriedValues plain_values{};
+  // Taken into values that held a tree's, as a wrapper's values hold what its stack held.
+  CarriedValues plain_values = taken_values;
   ASSERT_TRUE(taken(plain_blob, plain_blob.size(), &plain_values));
   EXPECT_EQ(plain_values.tree_values, nullptr);
 }
