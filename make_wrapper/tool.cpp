@@ -20,26 +20,27 @@ namespace {
 // The output's directory, made absolute with its links resolved, as the system will name it.
 std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
 
-// An empty string when the wrapper can be written to output, otherwise why not.
-std::string output_problem(const std::string& output) {
+// Why the wrapper cannot be written to output, if it cannot.
+Problem output_problem(const std::string& output) {
   std::string dir = directory_of(output);
   if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
-    return "the output directory " + dir + " does not exist";
+    return failure("the output directory " + dir + " does not exist");
   }
   if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
-    return "the output " + output + " is a directory";
+    return failure("the output " + output + " is a directory");
   }
-  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
-  return "";
+  if (!tool_host::may_write_in(dir)) return failure("cannot write to the output directory " + dir);
+  return {};
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
 // replace the very program it starts.
-std::string libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
-  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
-         "are: '" +
-         output + "'";
+Problem libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return {};
+  return usage_error(
+      "--output must not name a file in .libs, where the programs and the wrappers' sources "
+      "are: '" +
+      output + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -89,9 +90,9 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
   if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
     return failure(path + ": cannot read the wrapper template", error);
   }
-  std::string problem;
-  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
-  if (!problem.empty()) return failure(path + ": " + problem);
+  if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
+    return failure(path + ": " + problem.message);
+  }
   return {};
 }
 
@@ -187,9 +188,8 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
       return usage_error(problem);
     }
   }
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  if (!problem.empty()) return failure(problem);
+  std::string script;
+  if (Problem problem = fill_script_template(script_template(), s, &script)) return problem;
   if (request.action == Action::script_only) {
     return write_file_in_place(request.output, script);
   }
@@ -201,12 +201,8 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
-    return usage_error(problem);
-  }
-  if (std::string problem = output_problem(request.output); !problem.empty()) {
-    return failure(problem);
-  }
+  if (Problem problem = libs_output_problem(request.output)) return problem;
+  if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));

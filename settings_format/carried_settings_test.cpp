@@ -100,9 +100,8 @@ std::vector<Piece> pieces_of_the_whole_script(const std::string& script) {
 }
 
 std::string filled_script(const WrapperSettings& s) {
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  EXPECT_EQ(problem, "");
+  std::string script;
+  EXPECT_FALSE(fill_script_template(script_template(), s, &script));
   return script;
 }
 
