@@ -29,6 +29,7 @@ struct Request {
   std::string output;                  // in this host's form, whichever form it was given in
   std::string output_given;            // as given, for the messages both hosts' tools word alike
   FormSource path_forms;               // where the other form of each path comes from
+  std::optional<PathForms> tree_root;  // --tree-root, the top of a tree that may move
 };
 
 // Reads the arguments after the program's name into *request, with the settings' defaults filled
