@@ -17,6 +17,9 @@
 
 namespace {
 
+// A directory as the system names it: absolute, its links resolved, spelled as on disk.
+std::string absolute_directory(const std::string& dir) { return tool_host::resolved_path(dir); }
+
 // Why the wrapper cannot be written to output, if it cannot.
 Problem output_problem(const std::string& output) {
   std::string dir = directory_of(output);
@@ -35,7 +38,7 @@ Problem output_problem(const std::string& output) {
 // .libs of the directory above it, however the output spells it: in another case, by a short
 // name, through a link or "..".
 Problem libs_output_problem(const std::string& output, const std::string& given) {
-  std::string dir = tool_host::resolved_path(directory_of(output));
+  std::string dir = absolute_directory(directory_of(output));
   if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return {};
   return usage_error(
       "--output must not name a file in .libs, where the programs and the wrappers' sources "
@@ -208,8 +211,8 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
   }
   if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
-  PathForms dir = output_directory_forms(request.path_forms,
-                                         tool_host::resolved_path(directory_of(request.output)));
+  PathForms dir =
+      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));
   PathForms program = below(dir, ".libs/" + s.target_program);
   for (const std::string& warning : build_warnings(s, wrapper, program)) {

@@ -145,11 +145,19 @@ a tree beside the output's, of a longer name|2|--tree-root must hold the output|
 a relative tree|2|--tree-root must be an absolute path|--program-name x --lib-dir /b/.libs --tree-root rel --output $out/x.exe
 an empty tree|2|--tree-root must be an absolute path|--program-name x --lib-dir /b/.libs --tree-root '' --output $out/x.exe
 a tree through ..|2|--tree-root must name no '.' or '..' component in a tree that may move: '$out/..'|--program-name x --lib-dir /b/.libs --tree-root $out/.. --output $out/x.exe
-a directory of the tree through ..|2|--exe-dir must name no '.' or '..' component|--program-name x --lib-dir $out/.libs --exe-dir $out/a/../b --tree-root $out --output $out/x.exe
 tree given twice|2|--tree-root is given twice|--program-name x --lib-dir /b/.libs --tree-root $out --tree-root=$out --output $out/x.exe
 no argument|2|usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]|
 a name too long for its source|1|the wrapper's source $out/.libs/qn-$long_name.cpp would have a name of 256 bytes, more than the 255 a file system takes: give a shorter --program-name|--program-name $long_name --lib-dir /b/.libs --output $out/x.exe
 CASES
+
+# A directory of a tree that may move, given through "..", is the directory the system reaches,
+# resolved before its place in the tree is taken: no ".." is left to move with the tree.
+mkdir -p "$work/moving/.libs" "$work/moving/b"
+"$make_wrapper" $stand_in --program-name x --lib-dir "$work/moving/.libs" \
+  --exe-dir "$work/moving/a/../b" --tree-root "$work/moving" --output "$work/moving/x" \
+  2>"$work/stderr" || fail "[a tree's directory through ..] $(cat "$work/stderr")"
+(cd "$work/moving" && ./x --qn-dump-script) | grep -q -F 'a/..' &&
+  fail "[a tree's directory through ..] the script names a/.."
 
 # Where the rule must not apply: a directory of its own that is spelled like .libs but for case,
 # in POSIX form on a system that tells case apart, and one whose name begins as .libs does.
