@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # wine.sh starts a program with Wine's own trace off, and with the trace the caller asks for in
-# WINEDEBUG, so that a Wine test can be followed as Wine runs it.
+# WINEDEBUG, so that a Wine test can be followed as Wine runs it; and it runs every Wine process
+# with the address layout fixed, without which Wine's 64-bit loader now and then fails a start.
 # usage: wine_sh_test.sh WINE PROGRAM
 set -u
 # shellcheck source=test_helpers.sh
@@ -19,4 +20,33 @@ run_program "$work/out" "$work/err" env WINEDEBUG=+loaddll "$wine" "$program"
 [ "$status" = 0 ] || fail "the program ended with $status: $(cat "$work/err")"
 grep -q ':trace:loaddll:' "$work/err" || fail "Wine traced no DLL load: $(head -3 "$work/err")"
 
-finish "wine.sh keeps the trace the caller asks for"
+# Stand-ins for Wine's commands, first on PATH, write down the personality that each was run
+# with, whose bit 0x0040000 is ADDR_NO_RANDOMIZE. Nothing of the real prefix is touched: its W:
+# drive is there while the tests run, so --boot starts only the server, wineboot and, in the
+# background, the desktop, whose line may come after wine.sh has ended.
+mkdir "$work/stand-ins"
+for command in wine wineserver wineboot; do
+  # shellcheck disable=SC2016 # the stand-in, not this shell, reads its personality
+  printf '#!/bin/sh\necho "%s $(cat /proc/self/personality)" >>"%s"\n' \
+    "$command" "$work/layouts" >"$work/stand-ins/$command"
+  chmod +x "$work/stand-ins/$command"
+done
+commands_run() { cut -d' ' -f1 "$work/layouts" 2>/dev/null | sort | xargs; }
+while IFS='|' read -r args commands; do
+  test_case="wine.sh $args"
+  rm -f "$work/layouts"
+  PATH="$work/stand-ins:$PATH" "$wine" "$args" </dev/null >/dev/null 2>&1
+  for ((waited = 0; waited < 100; waited++)); do
+    [ "$(commands_run)" = "$commands" ] && break
+    sleep 0.1
+  done
+  [ "$(commands_run)" = "$commands" ] || fail "ran $(commands_run), expected $commands"
+  while read -r command personality; do
+    [ $((0x$personality & 0x0040000)) != 0 ] || fail "$command ran with personality $personality"
+  done <"$work/layouts"
+done <<CASES
+$program|wine
+--boot|wine wineboot wineserver
+CASES
+
+finish "wine.sh keeps the trace the caller asks for and fixes the address layout"
