@@ -20,26 +20,27 @@ namespace {
 // The output's directory, made absolute with its links resolved, as the system will name it.
 std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
 
-// An empty string when the wrapper can be written to output, otherwise why not.
-std::string output_problem(const std::string& output) {
+// Why the wrapper cannot be written to output, if it cannot.
+Problem output_problem(const std::string& output) {
   std::string dir = directory_of(output);
   if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
-    return "the output directory " + dir + " does not exist";
+    return failure("the output directory " + dir + " does not exist");
   }
   if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
-    return "the output " + output + " is a directory";
+    return failure("the output " + output + " is a directory");
   }
-  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
-  return "";
+  if (!tool_host::may_write_in(dir)) return failure("cannot write to the output directory " + dir);
+  return {};
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
 // replace the very program it starts.
-std::string libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
-  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
-         "are: '" +
-         output + "'";
+Problem libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return {};
+  return usage_error(
+      "--output must not name a file in .libs, where the programs and the wrappers' sources "
+      "are: '" +
+      output + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -58,8 +59,8 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
 }
 
 // The wrapper compiled: its part, and the prebuilt common code it is linked with.
-void add_compile_command(const Request& request, const Architecture& arch,
-                         const std::string& subsystem, WrapperJob* job) {
+void add_compile_command(const Request& request, const Architecture& arch, Subsystem subsystem,
+                         WrapperJob* job) {
   std::vector<std::string> objects = prebuilt_objects(arch);
   CompileInputs inputs = {arch, request.cxx, subsystem, objects};
   CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
@@ -69,7 +70,7 @@ void add_compile_command(const Request& request, const Architecture& arch,
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
-Outcome stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
+Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem subsystem,
                     WrapperJob* job) {
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
@@ -86,13 +87,12 @@ Outcome stamped_job(const Architecture& arch, const std::string& blob, const std
   }
   std::string path = wrapper_template_path(arch);
   std::string template_image;
-  if (!tool_host::read_regular_file(path, &template_image)) {
-    return failure(path + ": cannot read the wrapper template: " +
-                   tool_host::error_text(tool_host::last_error()));
+  if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
+    return failure(path + ": cannot read the wrapper template", error);
   }
-  std::string problem;
-  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
-  if (!problem.empty()) return failure(path + ": " + problem);
+  if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
+    return failure(path + ": " + problem.message);
+  }
   return {};
 }
 
@@ -125,17 +125,23 @@ PathForms below(const PathForms& dir, const std::string& rest) {
   return path;
 }
 
-Outcome make(const Request& request, std::span<const Architecture> archs) {
+// --subsystem's kind, else the program's own, when it is there to read; a console program's
+// wrapper otherwise.
+Subsystem wrapper_subsystem(const Request& request, const PathForms& program) {
+  if (request.subsystem) return *request.subsystem;
+  return subsystem_named(program_subsystem(native_form(program))).value_or(Subsystem::console);
+}
+
+Problem make(const Request& request, std::span<const Architecture> archs) {
   const WrapperSettings& s = request.settings;
   const Architecture* arch = find_arch(request.arch, archs);
   if (arch == nullptr) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  if (!problem.empty()) return failure(problem);
+  std::string script;
+  if (Problem problem = fill_script_template(script_template(), s, &script)) return problem;
   if (request.action == Action::script_only) {
-    return outcome_of(write_file_in_place(request.output, script));
+    return write_file_in_place(request.output, script);
   }
 
   if (prebuilt_objects(*arch).empty()) {
@@ -145,12 +151,8 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
-    return usage_error(problem);
-  }
-  if (std::string problem = output_problem(request.output); !problem.empty()) {
-    return failure(problem);
-  }
+  if (Problem problem = libs_output_problem(request.output)) return problem;
+  if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));
@@ -164,9 +166,7 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
       report_warning(warning);
     }
   }
-  // The program's own kind, when it is there to read; a console program's wrapper otherwise.
-  std::string subsystem = request.subsystem;
-  if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
+  Subsystem subsystem = wrapper_subsystem(request, program);
   std::string blob = settings_blob(s);
   WrapperJob job = job_for(request, blob);
   job.source_text = common_source(arch->runtime) + job.part_text;
@@ -174,10 +174,10 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
   bool stamped = !request.compile && is_windows(*arch);
   if (!stamped) {
     add_compile_command(request, *arch, subsystem, &job);
-  } else if (Outcome refused = stamped_job(*arch, blob, subsystem, &job); refused.status != 0) {
+  } else if (Problem refused = stamped_job(*arch, blob, subsystem, &job)) {
     return refused;
   }
-  return outcome_of(make_wrapper_files(job));
+  return make_wrapper_files(job);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "make_wrapper/emitted/compile_command.h"
 
-#include "make_wrapper/image/program_subsystem.h"
-
 namespace {
 
 void append(std::vector<std::string>* words, const std::vector<std::string>& more) {
@@ -59,7 +57,7 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   // A GUI program's wrapper is one too: started, it opens no console that the program would not.
   // It keeps the console program's start-up, with which the runtime reports its own errors on
   // standard error rather than in a window of its own.
-  if (windows && inputs.subsystem == windows_subsystem) {
+  if (windows && inputs.subsystem == Subsystem::windows) {
     command.tail.push_back("-Wl,--subsystem,windows");
     command.tail.push_back("-Wl,--entry," + std::string(inputs.arch.symbol_prefix) +
                            "mainCRTStartup");
@@ -71,21 +69,22 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   return command;
 }
 
-std::string compiler_origin(const CompileInputs& inputs, const CompileEnvironment& environment) {
-  if (!inputs.cxx.empty()) return "the compiler came from --cxx";
+std::vector<std::string> compiler_origin(const CompileInputs& inputs,
+                                         const CompileEnvironment& environment) {
+  if (!inputs.cxx.empty()) return {"the compiler came from --cxx"};
   std::vector<std::string> words = words_of(environment.cxx);
   if (words.empty()) {
-    return "the compiler is make-wrapper's own, the one the wrappers' common code was built with";
+    return {"the compiler is make-wrapper's own, the one the wrappers' common code was built with"};
   }
-  std::string origin = "the compiler came from CXX";
+  std::vector<std::string> origin = {"the compiler came from CXX"};
   std::string target = target_of(inputs.arch);
   bool names_target = false;
   for (const std::string& word : words)
     names_target = names_target || word.find(target) != std::string::npos;
   if (is_windows(inputs.arch) && !names_target) {
-    origin += "\nCXX (" + environment.cxx + ") names no compiler for " + target +
-              ", perhaps one for this machine exported for another build: unset CXX for "
-              "make-wrapper's own compiler, or give one with --cxx";
+    origin.push_back("CXX (" + environment.cxx + ") names no compiler for " + target +
+                     ", perhaps one for this machine exported for another build: unset CXX for "
+                     "make-wrapper's own compiler, or give one with --cxx");
   }
   return origin;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "make_wrapper/architecture.h"
+#include "make_wrapper/settings/subsystem.h"
 
 // The caller's variables that shape the command; an unset variable is an empty string, as make
 // passes it.
@@ -29,8 +30,8 @@ struct WrapperFlags {
 // What the wrapper asks of the command.
 struct CompileInputs {
   Architecture arch;
-  std::string cxx;                   // --cxx, or empty when not given
-  std::string subsystem;             // console or windows
+  std::string cxx;  // --cxx, or empty when not given
+  Subsystem subsystem;
   std::vector<std::string> objects;  // the prebuilt objects it links
 };
 
@@ -48,7 +49,8 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
 // What a failed compile says after its command, a line each: where its compiler came from
 // (--cxx, CXX, or make-wrapper's own), and, for a CXX whose words name no compiler for the
 // wrapper's target (a compiler for this machine, exported for another build), a hint.
-std::string compiler_origin(const CompileInputs& inputs, const CompileEnvironment& environment);
+std::vector<std::string> compiler_origin(const CompileInputs& inputs,
+                                         const CompileEnvironment& environment);
 
 // The words of a command or flags variable's value, split at blanks as make splits them.
 std::vector<std::string> words_of(const std::string& value);

@@ -63,10 +63,11 @@ std::vector<std::string> script_values(const WrapperSettings& s) {
   return values;
 }
 
-std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
-                                 std::string* problem) {
-  std::string text = marked_script_text(script_template, problem);
-  if (!problem->empty()) return "";
+Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
+                             std::string* filled) {
+  std::string problem;
+  std::string text = marked_script_text(script_template, &problem);
+  if (!problem.empty()) return failure(problem);
   const std::vector<std::string> values = script_values(s);
   std::string script;
   for (char c : text) {
@@ -77,6 +78,8 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
       script += c;
     }
   }
-  *problem = script_problem(script);
-  return problem->empty() ? script : "";
+  problem = script_problem(script);
+  if (!problem.empty()) return failure(problem);
+  *filled = script;
+  return {};
 }
