@@ -194,6 +194,10 @@ std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
+std::error_code link_file(const std::string& from, const std::string& to) {
+  return result_of(CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr));
+}
+
 std::error_code remove_file(const char* path) { return result_of(DeleteFileW(wide(path).c_str())); }
 
 std::error_code remove_directory(const char* path) {
