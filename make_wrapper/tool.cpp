@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "make_wrapper/command_line/argument_lists.h"
 #include "make_wrapper/command_line/report.h"
 #include "make_wrapper/emitted/compile_command.h"
 #include "make_wrapper/emitted/script_filling.h"
@@ -85,9 +86,15 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, const std
         epoch + "'");
   }
   std::string path = wrapper_template_path(arch);
-  std::string template_image;
-  if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
-    return failure(path + ": cannot read the wrapper template", error);
+  // Read once a run: the wrappers of one run share their architecture's template.
+  static std::string template_path;
+  static std::string template_image;
+  if (template_path != path) {
+    template_path.clear();
+    if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
+      return failure(path + ": cannot read the wrapper template", error);
+    }
+    template_path = path;
   }
   std::string problem;
   job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
@@ -124,19 +131,9 @@ PathForms below(const PathForms& dir, const std::string& rest) {
   return path;
 }
 
-Problem make(const Request& request, std::span<const Architecture> archs) {
+// Checks the request and makes its wrapper ready to write in *job; nothing is written.
+Problem prepare(const Request& request, const Architecture* arch, WrapperJob* job) {
   const WrapperSettings& s = request.settings;
-  const Architecture* arch = find_arch(request.arch, archs);
-  if (arch == nullptr) {
-    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
-  }
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  if (!problem.empty()) return failure(problem);
-  if (request.action == Action::script_only) {
-    return write_file_in_place(request.output, script);
-  }
-
   if (prebuilt_objects(*arch).empty()) {
     return failure("this installation carries no prebuilt code for --arch " + request.arch +
                    " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
@@ -167,16 +164,101 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
   std::string subsystem = request.subsystem;
   if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
   std::string blob = settings_blob(s);
-  WrapperJob job = job_for(request, blob);
-  job.source_text = common_source(arch->runtime) + job.part_text;
+  *job = job_for(request, blob);
+  job->source_text = common_source(arch->runtime) + job->part_text;
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.
   bool stamped = !request.compile && is_windows(*arch);
   if (!stamped) {
-    add_compile_command(request, *arch, subsystem, &job);
-  } else if (Problem refused = stamped_job(*arch, blob, subsystem, &job)) {
-    return refused;
+    add_compile_command(request, *arch, subsystem, job);
+    return {};
   }
+  return stamped_job(*arch, blob, subsystem, job);
+}
+
+// The request's architecture into *arch, and its script checked; *done when that is all the
+// request asks for, a script alone, or it cannot go on.
+Problem begin(const Request& request, std::span<const Architecture> archs,
+              const Architecture** arch, bool* done) {
+  *done = true;
+  *arch = find_arch(request.arch, archs);
+  if (*arch == nullptr) {
+    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
+  }
+  std::string problem;
+  std::string script = fill_script_template(script_template(), request.settings, &problem);
+  if (!problem.empty()) return failure(problem);
+  if (request.action == Action::script_only) {
+    return write_file_in_place(request.output, script);
+  }
+  *done = false;
+  return {};
+}
+
+Problem make(const Request& request, std::span<const Architecture> archs) {
+  const Architecture* arch = nullptr;
+  bool done = false;
+  if (Problem begun = begin(request, archs, &arch, &done); done) return begun;
+  WrapperJob job;
+  if (Problem refused = prepare(request, arch, &job)) return refused;
   return make_wrapper_files(job);
+}
+
+// The problem of the number-th of count wrappers, which names the wrapper, output when known.
+Problem of_wrapper(Problem problem, size_t number, size_t count, const std::string& output) {
+  std::string which = "wrapper " + std::to_string(number) + " of " + std::to_string(count);
+  if (!output.empty()) which += " (" + output + ")";
+  problem.message = which + ": " + problem.message;
+  return problem;
+}
+
+// The absolute path of path: the system's name for the directory it is in, and its file name.
+std::string absolute_file(const std::string& path) {
+  return path_below(absolute_directory(directory_of(path)), file_name_of(path));
+}
+
+// Two of the jobs that would write one file, named; none when there are not.
+Problem shared_file_problem(const std::vector<WrapperJob>& jobs) {
+  std::vector<std::string> files;
+  for (const WrapperJob& job : jobs) {
+    for (const std::string& file : {absolute_file(job.output), absolute_file(job.source)}) {
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i] != file) continue;
+        return usage_error("wrappers " + std::to_string(i / 2 + 1) + " and " +
+                           std::to_string(files.size() / 2 + 1) + " both write " + file +
+                           ": each wrapper of a run needs an --output and a --program-name of "
+                           "its own in its directory");
+      }
+      files.push_back(file);
+    }
+  }
+  return {};
+}
+
+// Several wrappers in one run: every one checked and ready before any is written, then each
+// written, its pair moved into place as a run of its own moves it.
+Problem make_all(const std::vector<Request>& requests, std::span<const Architecture> archs) {
+  size_t count = requests.size();
+  std::vector<WrapperJob> jobs(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Request& request = requests[i];
+    if (request.action != Action::make) {
+      return of_wrapper(usage_error("--help, --version and a script alone are options of a run "
+                                    "with one wrapper, not of a list of them"),
+                        i + 1, count, "");
+    }
+    const Architecture* arch = nullptr;
+    bool done = false;
+    Problem refused = begin(request, archs, &arch, &done);
+    if (!done) refused = prepare(request, arch, &jobs[i]);
+    if (refused) return of_wrapper(refused, i + 1, count, request.output);
+  }
+  if (Problem shared = shared_file_problem(jobs)) return shared;
+  for (size_t i = 0; i < count; ++i) {
+    if (Problem failed = make_wrapper_files(jobs[i])) {
+      return of_wrapper(failed, i + 1, count, requests[i].output);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -193,11 +275,24 @@ int run_request(const Request& request, std::span<const Architecture> archs) {
   return report(make(request, archs));
 }
 
-int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs) {
-  Request request;
-  if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
-      !problem.empty()) {
-    return report(usage_error(problem));
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs,
+                     bool script_only) {
+  std::vector<std::string> expanded;
+  if (Problem refused = expand_argument_files(args, &expanded)) return report(refused);
+  std::vector<std::vector<std::string>> wrappers = wrappers_of(expanded);
+  HostFacts host = facts_of_this_host();
+  std::vector<Request> requests(wrappers.size());
+  for (size_t i = 0; i < wrappers.size(); ++i) {
+    if (std::string problem = parse_command_line(wrappers[i], host, &requests[i]);
+        !problem.empty()) {
+      Problem refused = usage_error(problem);
+      return report(wrappers.size() == 1 ? refused
+                                         : of_wrapper(refused, i + 1, wrappers.size(), ""));
+    }
+    if (script_only && requests[i].action == Action::make) {
+      requests[i].action = Action::script_only;
+    }
   }
-  return run_request(request, archs);
+  if (requests.size() == 1) return run_request(requests[0], archs);
+  return report(make_all(requests, archs));
 }
