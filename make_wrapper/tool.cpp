@@ -2,6 +2,9 @@
 
 #include <stdio.h>
 
+#include <map>
+#include <string_view>
+
 #include "make_wrapper/command_line/argument_lists.h"
 #include "make_wrapper/command_line/report.h"
 #include "make_wrapper/emitted/compile_command.h"
@@ -18,8 +21,15 @@
 
 namespace {
 
-// The output's directory, made absolute with its links resolved, as the system will name it.
-std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
+// The output's directory, made absolute with its links resolved, as the system will name it;
+// once a run for each directory, which the wrappers of a run share and ask for several times
+// each, a system call for every component of the path.
+std::string absolute_directory(const std::string& dir) {
+  static std::map<std::string, std::string> resolved;
+  auto [at, added] = resolved.try_emplace(dir);
+  if (added) at->second = tool_host::absolute_path(dir);
+  return at->second;
+}
 
 // An empty string when the wrapper can be written to output, otherwise why not.
 std::string output_problem(const std::string& output) {
@@ -165,7 +175,10 @@ Problem prepare(const Request& request, const Architecture* arch, WrapperJob* jo
   if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
   std::string blob = settings_blob(s);
   *job = job_for(request, blob);
-  job->source_text = common_source(arch->runtime) + job->part_text;
+  // The shared code, some 98 KB, copied once.
+  std::string_view common = common_source(arch->runtime);
+  job->source_text.reserve(common.size() + job->part_text.size());
+  job->source_text.append(common).append(job->part_text);
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.
   bool stamped = !request.compile && is_windows(*arch);
   if (!stamped) {
@@ -184,11 +197,15 @@ Problem begin(const Request& request, std::span<const Architecture> archs,
   if (*arch == nullptr) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
-  std::string problem;
-  std::string script = fill_script_template(script_template(), request.settings, &problem);
-  if (!problem.empty()) return failure(problem);
   if (request.action == Action::script_only) {
+    std::string problem;
+    std::string script = fill_script_template(script_template(), request.settings, &problem);
+    if (!problem.empty()) return failure(problem);
     return write_file_in_place(request.output, script);
+  }
+  if (std::string problem = filled_script_problem(script_template(), request.settings);
+      !problem.empty()) {
+    return failure(problem);
   }
   *done = false;
   return {};

@@ -15,3 +15,8 @@ std::vector<std::string> script_values(const WrapperSettings& settings);
 // printable UTF-8 text.
 std::string fill_script_template(const std::string& script_template,
                                  const WrapperSettings& settings, std::string* problem);
+
+// What fill_script_template would set *problem to, without the script when it can: a wrapper
+// that is made, not dumped, needs no more of its script than that.
+std::string filled_script_problem(const std::string& script_template,
+                                  const WrapperSettings& settings);
