@@ -31,26 +31,27 @@ std::string absolute_directory(const std::string& dir) {
   return at->second;
 }
 
-// An empty string when the wrapper can be written to output, otherwise why not.
-std::string output_problem(const std::string& output) {
+// Why the wrapper cannot be written to output, if it cannot.
+Problem output_problem(const std::string& output) {
   std::string dir = directory_of(output);
   if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
-    return "the output directory " + dir + " does not exist";
+    return failure("the output directory " + dir + " does not exist");
   }
   if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
-    return "the output " + output + " is a directory";
+    return failure("the output " + output + " is a directory");
   }
-  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
-  return "";
+  if (!tool_host::may_write_in(dir)) return failure("cannot write to the output directory " + dir);
+  return {};
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
 // replace the very program it starts.
-std::string libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
-  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
-         "are: '" +
-         output + "'";
+Problem libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return {};
+  return usage_error(
+      "--output must not name a file in .libs, where the programs and the wrappers' sources "
+      "are: '" +
+      output + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -69,8 +70,8 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
 }
 
 // The wrapper compiled: its part, and the prebuilt common code it is linked with.
-void add_compile_command(const Request& request, const Architecture& arch,
-                         const std::string& subsystem, WrapperJob* job) {
+void add_compile_command(const Request& request, const Architecture& arch, Subsystem subsystem,
+                         WrapperJob* job) {
   std::vector<std::string> objects = prebuilt_objects(arch);
   CompileInputs inputs = {arch, request.cxx, subsystem, objects};
   CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
@@ -80,7 +81,7 @@ void add_compile_command(const Request& request, const Architecture& arch,
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
-Problem stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
+Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem subsystem,
                     WrapperJob* job) {
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
@@ -106,9 +107,9 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, const std
     }
     template_path = path;
   }
-  std::string problem;
-  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
-  if (!problem.empty()) return failure(path + ": " + problem);
+  if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
+    return failure(path + ": " + problem.message);
+  }
   return {};
 }
 
@@ -141,6 +142,13 @@ PathForms below(const PathForms& dir, const std::string& rest) {
   return path;
 }
 
+// --subsystem's kind, else the program's own, when it is there to read; a console program's
+// wrapper otherwise.
+Subsystem wrapper_subsystem(const Request& request, const PathForms& program) {
+  if (request.subsystem) return *request.subsystem;
+  return subsystem_named(program_subsystem(native_form(program))).value_or(Subsystem::console);
+}
+
 // Checks the request and makes its wrapper ready to write in *job; nothing is written.
 Problem prepare(const Request& request, const Architecture* arch, WrapperJob* job) {
   const WrapperSettings& s = request.settings;
@@ -151,12 +159,8 @@ Problem prepare(const Request& request, const Architecture* arch, WrapperJob* jo
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
-    return usage_error(problem);
-  }
-  if (std::string problem = output_problem(request.output); !problem.empty()) {
-    return failure(problem);
-  }
+  if (Problem problem = libs_output_problem(request.output)) return problem;
+  if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));
@@ -170,9 +174,7 @@ Problem prepare(const Request& request, const Architecture* arch, WrapperJob* jo
       report_warning(warning);
     }
   }
-  // The program's own kind, when it is there to read; a console program's wrapper otherwise.
-  std::string subsystem = request.subsystem;
-  if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
+  Subsystem subsystem = wrapper_subsystem(request, program);
   std::string blob = settings_blob(s);
   *job = job_for(request, blob);
   // The shared code, some 98 KB, copied once.
@@ -198,15 +200,13 @@ Problem begin(const Request& request, std::span<const Architecture> archs,
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
   if (request.action == Action::script_only) {
-    std::string problem;
-    std::string script = fill_script_template(script_template(), request.settings, &problem);
-    if (!problem.empty()) return failure(problem);
+    std::string script;
+    if (Problem problem = fill_script_template(script_template(), request.settings, &script)) {
+      return problem;
+    }
     return write_file_in_place(request.output, script);
   }
-  if (std::string problem = filled_script_problem(script_template(), request.settings);
-      !problem.empty()) {
-    return failure(problem);
-  }
+  if (Problem problem = filled_script_problem(script_template(), request.settings)) return problem;
   *done = false;
   return {};
 }

@@ -83,10 +83,11 @@ const std::string& marked_once(const std::string& script_template, std::string* 
 
 }  // namespace
 
-std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
-                                 std::string* problem) {
-  const std::string& text = marked_once(script_template, problem);
-  if (!problem->empty()) return "";
+Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
+                             std::string* filled) {
+  std::string problem;
+  const std::string& text = marked_once(script_template, &problem);
+  if (!problem.empty()) return failure(problem);
   const std::vector<std::string> values = script_values(s);
   std::string script;
   script.reserve(text.size() + 4096);
@@ -100,15 +101,16 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
     piece = at + 1;
   }
   script.append(text, piece, std::string::npos);
-  *problem = script_problem(script);
-  return problem->empty() ? script : "";
+  problem = script_problem(script);
+  if (!problem.empty()) return failure(problem);
+  *filled = script;
+  return {};
 }
 
-std::string filled_script_problem(const std::string& script_template,
-                                  const WrapperSettings& settings) {
+Problem filled_script_problem(const std::string& script_template, const WrapperSettings& settings) {
   std::string problem;
   const std::string& text = marked_once(script_template, &problem);
-  if (!problem.empty()) return problem;
+  if (!problem.empty()) return failure(problem);
   // The fixed text is printable ASCII and line feeds (the marking checks it): a script that ends
   // with it is whole exactly when each value is, on its own. Filled only to say what is wrong.
   bool whole = !text.empty() && text.back() == '\n';
@@ -117,6 +119,6 @@ std::string filled_script_problem(const std::string& script_template,
         whole && utf8_problem(value).empty() &&
         std::none_of(value.begin(), value.end(), [](char c) { return c != '\n' && is_control(c); });
   }
-  if (!whole) fill_script_template(script_template, settings, &problem);
-  return problem;
+  std::string script;
+  return whole ? Problem{} : fill_script_template(script_template, settings, &script);
 }

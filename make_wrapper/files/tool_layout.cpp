@@ -68,8 +68,8 @@ std::string carried_arch_names() {
   return names.empty() ? "none" : names;
 }
 
-const char* common_source(const std::string& runtime) {
-  return runtime == "windows" ? qn_common_windows : qn_common_posix;
+const char* common_source(Runtime runtime) {
+  return runtime == Runtime::windows ? qn_common_windows : qn_common_posix;
 }
 
 std::string wrapper_template_path(const Architecture& arch) {

@@ -27,7 +27,7 @@ std::vector<std::string> prebuilt_objects(const Architecture& arch);
 std::string carried_arch_names();
 
 // The code every wrapper for runtime shares, as the head of its one source file.
-const char* common_source(const std::string& runtime);
+const char* common_source(Runtime runtime);
 
 // The prebuilt wrapper of arch that make-wrapper stamps each wrapper from, where this
 // installation keeps it.
