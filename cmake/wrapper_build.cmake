@@ -26,6 +26,10 @@ set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-
 # one of their own, platform/unwind_frames_i686.cpp prebuilt as crtbegin.o beside the common
 # code, which the compiler takes in place of its own when given -B with that directory.
 
+# The prebuilt files of each Windows architecture, and those of i686 alone.
+set(QN_WRAPPER_PREBUILT_FILES wrapper.o manifest.o wrapper-template.exe)
+set(QN_WRAPPER_I686_PREBUILT_FILES crtbegin.o)
+
 # The architectures, each with the compiler its common code is built with, its runtime, its
 # resource compiler, and what its compiler puts in front of a C name in the object's symbols.
 # posix-test-stand-in is no wrapper for this machine: the host stand-in mimics Windows (";"
