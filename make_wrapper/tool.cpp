@@ -149,9 +149,55 @@ Subsystem wrapper_subsystem(const Request& request, const PathForms& program) {
   return subsystem_named(program_subsystem(native_form(program))).value_or(Subsystem::console);
 }
 
-// Checks the request and makes its wrapper ready to write in *job; nothing is written.
-Problem prepare(const Request& request, const Architecture* arch, WrapperJob* job) {
-  const WrapperSettings& s = request.settings;
+// The first of roots that holds path in both forms, or null.
+const PathForms* root_holding(const std::vector<PathForms>& roots, const PathForms& path) {
+  for (const PathForms& root : roots) {
+    if (lies_in_tree(root.windows, path.windows) && lies_in_tree(root.posix, path.posix)) {
+      return &root;
+    }
+  }
+  return nullptr;
+}
+
+// For a tree that may move: the wrapper's directory as made and the place of each directory of
+// the lists that lies in the tree. The wrapper's directory is named as the system names it, its
+// links resolved, so the tree's top counts as given and so resolved; the output must lie in it.
+std::string place_in_tree(const Request& request, WrapperSettings* s) {
+  const PathForms& given = *request.tree_root;
+  PathForms dir =
+      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  std::vector<PathForms> roots = {given};
+  PathForms resolved;
+  std::string ignored;
+  if (forms_of(request.path_forms, absolute_directory(native_form(given)), &resolved, &ignored)) {
+    roots.push_back(resolved);
+  }
+  if (dir.windows.empty() || dir.posix.empty() || root_holding(roots, dir) == nullptr) {
+    return "--tree-root must hold the output: '" + native_form(given) + "' does not hold '" +
+           native_form(dir) + "'";
+  }
+  const PathForms& wrapper_root = *root_holding(roots, dir);
+  std::string problem;  // the first directory of the tree that names "." or ".."
+  auto place = [&](const char* option, const PathForms& list_dir) -> std::optional<TreePlace> {
+    const PathForms* root = root_holding(roots, list_dir);
+    if (root == nullptr) return std::nullopt;
+    for (const std::string& form : {list_dir.posix, list_dir.windows}) {
+      if (problem.empty()) problem = tree_component_problem(option, form);
+    }
+    return tree_place(wrapper_root, dir, *root, list_dir);
+  };
+  s->lib_place = place("--lib-dir", s->lib_dir);
+  s->exe_places.clear();
+  for (const PathForms& exe_dir : s->exe_dirs) s->exe_places.push_back(place("--exe-dir", exe_dir));
+  if (!problem.empty()) return problem;
+  s->tree_wrapper_dir = dir.windows.ends_with('\\') ? dir.windows : dir.windows + "\\";
+  return "";
+}
+
+// Checks the request and makes its wrapper ready to write in *job, with its settings s as
+// begin gave them; nothing is written.
+Problem prepare(const Request& request, const Architecture* arch, const WrapperSettings& s,
+                WrapperJob* job) {
   if (prebuilt_objects(*arch).empty()) {
     return failure("this installation carries no prebuilt code for --arch " + request.arch +
                    " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
@@ -190,33 +236,39 @@ Problem prepare(const Request& request, const Architecture* arch, WrapperJob* jo
   return stamped_job(*arch, blob, subsystem, job);
 }
 
-// The request's architecture into *arch, and its script checked; *done when that is all the
-// request asks for, a script alone, or it cannot go on.
+// The request's architecture into *arch, its settings into *s, placed in its tree when it has
+// one, and its script checked; *done when that is all the request asks for, a script alone, or
+// it cannot go on.
 Problem begin(const Request& request, std::span<const Architecture> archs,
-              const Architecture** arch, bool* done) {
+              const Architecture** arch, WrapperSettings* s, bool* done) {
   *done = true;
   *arch = find_arch(request.arch, archs);
   if (*arch == nullptr) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
+  *s = request.settings;
+  if (request.tree_root) {
+    if (std::string problem = place_in_tree(request, s); !problem.empty()) {
+      return usage_error(problem);
+    }
+  }
   if (request.action == Action::script_only) {
     std::string script;
-    if (Problem problem = fill_script_template(script_template(), request.settings, &script)) {
-      return problem;
-    }
+    if (Problem problem = fill_script_template(script_template(), *s, &script)) return problem;
     return write_file_in_place(request.output, script);
   }
-  if (Problem problem = filled_script_problem(script_template(), request.settings)) return problem;
+  if (Problem problem = filled_script_problem(script_template(), *s)) return problem;
   *done = false;
   return {};
 }
 
 Problem make(const Request& request, std::span<const Architecture> archs) {
   const Architecture* arch = nullptr;
+  WrapperSettings s;
   bool done = false;
-  if (Problem begun = begin(request, archs, &arch, &done); done) return begun;
+  if (Problem begun = begin(request, archs, &arch, &s, &done); done) return begun;
   WrapperJob job;
-  if (Problem refused = prepare(request, arch, &job)) return refused;
+  if (Problem refused = prepare(request, arch, s, &job)) return refused;
   return make_wrapper_files(job);
 }
 
@@ -264,9 +316,10 @@ Problem make_all(const std::vector<Request>& requests, std::span<const Architect
                         i + 1, count, "");
     }
     const Architecture* arch = nullptr;
+    WrapperSettings s;
     bool done = false;
-    Problem refused = begin(request, archs, &arch, &done);
-    if (!done) refused = prepare(request, arch, &jobs[i]);
+    Problem refused = begin(request, archs, &arch, &s, &done);
+    if (!done) refused = prepare(request, arch, s, &jobs[i]);
     if (refused) return of_wrapper(refused, i + 1, count, request.output);
   }
   if (Problem shared = shared_file_problem(jobs)) return shared;
