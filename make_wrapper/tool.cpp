@@ -21,13 +21,13 @@
 
 namespace {
 
-// The output's directory, made absolute with its links resolved, as the system will name it;
-// once a run for each directory, which the wrappers of a run share and ask for several times
-// each, a system call for every component of the path.
+// A directory as the system names it: absolute, its links resolved, spelled as on disk; once a
+// run for each directory, which the wrappers of a run share and ask for several times each, a
+// system call for every component of the path.
 std::string absolute_directory(const std::string& dir) {
   static std::map<std::string, std::string> resolved;
   auto [at, added] = resolved.try_emplace(dir);
-  if (added) at->second = tool_host::absolute_path(dir);
+  if (added) at->second = tool_host::resolved_path(dir);
   return at->second;
 }
 
@@ -45,13 +45,16 @@ Problem output_problem(const std::string& output) {
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
-// replace the very program it starts.
-Problem libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return {};
+// replace the very program it starts. The system says whether the output's directory is the
+// .libs of the directory above it, however the output spells it: in another case, by a short
+// name, through a link or "..".
+Problem libs_output_problem(const std::string& output, const std::string& given) {
+  std::string dir = absolute_directory(directory_of(output));
+  if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return {};
   return usage_error(
       "--output must not name a file in .libs, where the programs and the wrappers' sources "
       "are: '" +
-      output + "'");
+      given + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -106,6 +109,11 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
       return failure(path + ": cannot read the wrapper template", error);
     }
     template_path = path;
+  }
+  // A template of the other architecture, copied over this one, would make wrappers that start
+  // nothing where the programs are of --arch's kind.
+  if (std::string machine = pe_machine(template_image); !machine.empty() && machine != arch.name) {
+    return failure(path + ": it is a template for " + machine + ", not for --arch " + arch.name);
   }
   if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
     return failure(path + ": " + problem.message);
@@ -205,7 +213,7 @@ Problem prepare(const Request& request, const Architecture* arch, const WrapperS
                    ", was missing when make-wrapper was built; install it and build make-wrapper "
                    "again");
   }
-  if (Problem problem = libs_output_problem(request.output)) return problem;
+  if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
@@ -347,6 +355,7 @@ int run_request(const Request& request, std::span<const Architecture> archs) {
 
 int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs,
                      bool script_only) {
+  clean_up_when_cut_off();
   std::vector<std::string> expanded;
   if (Problem refused = expand_argument_files(args, &expanded)) return report(refused);
   std::vector<std::vector<std::string>> wrappers = wrappers_of(expanded);

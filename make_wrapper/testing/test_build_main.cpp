@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "make_wrapper/command_line/report.h"
+#include "make_wrapper/files/making.h"
 #include "make_wrapper/testing/test_build_config.h"
 #include "make_wrapper/testing/test_switches.h"
 #include "make_wrapper/tool.h"
