@@ -63,15 +63,17 @@ std::string deplib_list(const std::vector<std::string>& deplibs) {
   return list;
 }
 
-std::string script_problem(const std::string& script) {
-  if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
+Problem script_problem(const std::string& script) {
+  if (script.empty() || script.back() != '\n') {
+    return failure("the script must end with a line feed");
+  }
   for (char c : script) {
-    if (c != '\n' && is_control(c)) return "the script must hold no control character";
+    if (c != '\n' && is_control(c)) return failure("the script must hold no control character");
   }
   if (std::string problem = utf8_problem(script); !problem.empty()) {
-    return "the script is not valid UTF-8: " + problem;
+    return failure("the script is not valid UTF-8: " + problem);
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -95,12 +97,13 @@ namespace {
 
 // The template with its marks, once a run: the wrappers of one run share it. Empty, with
 // *problem set, when it cannot be marked.
-const std::string& marked_once(const std::string& script_template, std::string* problem) {
+const std::string& marked_once(const std::string& script_template, Problem* problem) {
   static std::string marked_from;
   static std::string text;
-  static std::string marking_problem;
+  static Problem marking_problem;
   if (marked_from.empty() || marked_from != script_template) {
-    text = marked_script_text(script_template, &marking_problem);
+    text.clear();
+    marking_problem = marked_script_text(script_template, &text);
     marked_from = script_template;
   }
   *problem = marking_problem;
@@ -111,9 +114,9 @@ const std::string& marked_once(const std::string& script_template, std::string* 
 
 Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
                              std::string* filled) {
-  std::string problem;
-  const std::string& text = marked_once(script_template, &problem);
-  if (!problem.empty()) return failure(problem);
+  Problem marking;
+  const std::string& text = marked_once(script_template, &marking);
+  if (marking) return marking;
   const std::vector<std::string> values = script_values(s);
   std::string script;
   script.reserve(text.size() + 4096);
@@ -127,16 +130,15 @@ Problem fill_script_template(const std::string& script_template, const WrapperSe
     piece = at + 1;
   }
   script.append(text, piece, std::string::npos);
-  problem = script_problem(script);
-  if (!problem.empty()) return failure(problem);
+  if (Problem problem = script_problem(script)) return problem;
   *filled = script;
   return {};
 }
 
 Problem filled_script_problem(const std::string& script_template, const WrapperSettings& settings) {
-  std::string problem;
-  const std::string& text = marked_once(script_template, &problem);
-  if (!problem.empty()) return failure(problem);
+  Problem marking;
+  const std::string& text = marked_once(script_template, &marking);
+  if (marking) return marking;
   // The fixed text is printable ASCII and line feeds (the marking checks it): a script that ends
   // with it is whole exactly when each value is, on its own. Filled only to say what is wrong.
   bool whole = !text.empty() && text.back() == '\n';
