@@ -138,13 +138,7 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
     return outcome_of(write_file_in_place(request.output, script));
   }
 
-  if (prebuilt_objects(*arch).empty()) {
-    return failure("this installation carries no prebuilt code for --arch " + request.arch +
-                   " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
-                   arch->compiler +
-                   ", was missing when make-wrapper was built; install it and build make-wrapper "
-                   "again");
-  }
+  if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
   if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
     return usage_error(problem);
   }
@@ -159,6 +153,10 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
     report_warning(warning);
   }
   if (is_windows(*arch)) {
+    if (std::string warning = wrapper_name_warning(file_name_of(request.output));
+        !warning.empty()) {
+      report_warning(warning);
+    }
     if (std::string warning = program_arch_warning(native_form(program), arch->name);
         !warning.empty()) {
       report_warning(warning);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "make_wrapper/command_line/nearest_name.h"
 #include "make_wrapper/files/making.h"
 #include "make_wrapper/image/program_subsystem.h"
 #include "make_wrapper/path_forms/windows_names.h"
@@ -12,6 +13,13 @@ const char* const value_options[] = {
     "--program-name", "--target-program", "--lib-dir",         "--exe-dir", "--deplib",
     "--drive",        "--path-map",       "--quarnel-version", "--sed",     "--arch",
     "--cxx",          "--subsystem",      "--output",
+};
+
+// Every option's name, for the one that a mistyped option was meant to be.
+const char* const every_option[] = {
+    "--program-name", "--target-program",  "--lib-dir", "--exe-dir", "--deplib", "--drive",
+    "--path-map",     "--quarnel-version", "--sed",     "--arch",    "--cxx",    "--subsystem",
+    "--output",       "--compile",         "--help",    "--version",
 };
 
 bool takes_value(const std::string& name) {
@@ -147,7 +155,9 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
     if (!takes_value(name)) {
       if (!arg.starts_with("-"))
         return "unexpected argument '" + arg + "': every setting is an option";
-      return "unknown option '" + arg + "'";
+      std::string meant = nearest_name(name, every_option);
+      return "unknown option '" + arg + "'" +
+             (meant.empty() ? "" : ": did you mean " + meant + "?");
     }
     std::string value;
     if (value_attached) {

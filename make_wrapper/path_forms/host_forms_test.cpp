@@ -171,7 +171,11 @@ TEST(HostForms, SayWhichMappingTheyTook) {
   const Case cases[] = {
       {{"", "Linux", "", prefix, ""}, "the drives of the Wine prefix " + prefix},
       {{"", "Linux", "", prefix + "/none", ""},
-       "Wine's default drive, Z: for / (no drives in the prefix " + prefix + "/none)"},
+       "Wine's default drive, Z: for / (WINEPREFIX names " + prefix +
+           "/none, which does not "
+           "exist)"},
+      {{"", "Linux", "", prefix + "/dosdevices", ""},
+       "Wine's default drive, Z: for / (no drives in the prefix " + prefix + "/dosdevices)"},
       {{}, "Wine's default drive, Z: for / (no drives in the prefix ~/.wine)"},
   };
   for (const Case& c : cases) {
