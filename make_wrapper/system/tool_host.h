@@ -74,6 +74,10 @@ bool replace_file(const std::string& from, const std::string& to);
 // program on Windows, which can be renamed but not replaced or removed).
 bool is_in_use_error(int error);
 
+// The names of the entries of the directory dir, "." and ".." not among them; none when it
+// cannot be read.
+std::vector<std::string> names_in_directory(const std::string& dir);
+
 // Removes a file or an empty directory; false on failure. Safe to call while a run is cut off.
 bool remove_file(const char* path);
 bool remove_directory(const char* path);

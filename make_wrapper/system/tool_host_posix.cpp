@@ -1,4 +1,5 @@
 // make-wrapper's system calls on POSIX. Only code that knows the system lives here.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -128,6 +129,18 @@ bool read_regular_file(const std::string& path, std::string* text) {
 
 bool replace_file(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::vector<std::string> names_in_directory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* stream = opendir(dir.c_str());
+  if (stream == nullptr) return names;
+  while (const dirent* entry = readdir(stream)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(stream);
+  return names;
 }
 
 bool remove_file(const char* path) { return unlink(path) == 0; }
