@@ -69,7 +69,7 @@ void add_compile_command(const Request& request, const Architecture& arch,
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
-Outcome stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
+Problem stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
                     WrapperJob* job) {
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
@@ -86,9 +86,8 @@ Outcome stamped_job(const Architecture& arch, const std::string& blob, const std
   }
   std::string path = wrapper_template_path(arch);
   std::string template_image;
-  if (!tool_host::read_regular_file(path, &template_image)) {
-    return failure(path + ": cannot read the wrapper template: " +
-                   tool_host::error_text(tool_host::last_error()));
+  if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
+    return failure(path + ": cannot read the wrapper template", error);
   }
   std::string problem;
   job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
@@ -125,7 +124,7 @@ PathForms below(const PathForms& dir, const std::string& rest) {
   return path;
 }
 
-Outcome make(const Request& request, std::span<const Architecture> archs) {
+Problem make(const Request& request, std::span<const Architecture> archs) {
   const WrapperSettings& s = request.settings;
   const Architecture* arch = find_arch(request.arch, archs);
   if (arch == nullptr) {
@@ -135,7 +134,7 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
   std::string script = fill_script_template(script_template(), s, &problem);
   if (!problem.empty()) return failure(problem);
   if (request.action == Action::script_only) {
-    return outcome_of(write_file_in_place(request.output, script));
+    return write_file_in_place(request.output, script);
   }
 
   if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
@@ -172,10 +171,10 @@ Outcome make(const Request& request, std::span<const Architecture> archs) {
   bool stamped = !request.compile && is_windows(*arch);
   if (!stamped) {
     add_compile_command(request, *arch, subsystem, &job);
-  } else if (Outcome refused = stamped_job(*arch, blob, subsystem, &job); refused.status != 0) {
+  } else if (Problem refused = stamped_job(*arch, blob, subsystem, &job)) {
     return refused;
   }
-  return outcome_of(make_wrapper_files(job));
+  return make_wrapper_files(job);
 }
 
 }  // namespace

@@ -2,20 +2,19 @@
 
 #include <stdio.h>
 
-int report(const Outcome& outcome) {
-  if (outcome.status == 0) return 0;
-  if (outcome.status == usage_status) {
-    fprintf(stderr, "make-wrapper: %s (see --help)\n", outcome.problem.c_str());
-    return outcome.status;
+#include "make_wrapper/system/tool_host.h"
+
+int report(const Problem& problem) {
+  if (!problem) return 0;
+  std::string first = problem.message;
+  if (problem.error) first += ": " + tool_host::error_text(problem.error);
+  if (problem.status == usage_status) {
+    fprintf(stderr, "make-wrapper: %s (see --help)\n", first.c_str());
+    return problem.status;
   }
-  size_t at = 0;
-  while (at < outcome.problem.size()) {
-    size_t end = outcome.problem.find('\n', at);
-    if (end == std::string::npos) end = outcome.problem.size();
-    fprintf(stderr, "make-wrapper: %s\n", outcome.problem.substr(at, end - at).c_str());
-    at = end + 1;
-  }
-  return outcome.status;
+  fprintf(stderr, "make-wrapper: %s\n", first.c_str());
+  for (const std::string& note : problem.notes) fprintf(stderr, "make-wrapper: %s\n", note.c_str());
+  return problem.status;
 }
 
 void report_warning(const std::string& warning) {

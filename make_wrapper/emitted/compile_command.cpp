@@ -71,21 +71,22 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   return command;
 }
 
-std::string compiler_origin(const CompileInputs& inputs, const CompileEnvironment& environment) {
-  if (!inputs.cxx.empty()) return "the compiler came from --cxx";
+std::vector<std::string> compiler_origin(const CompileInputs& inputs,
+                                         const CompileEnvironment& environment) {
+  if (!inputs.cxx.empty()) return {"the compiler came from --cxx"};
   std::vector<std::string> words = words_of(environment.cxx);
   if (words.empty()) {
-    return "the compiler is make-wrapper's own, the one the wrappers' common code was built with";
+    return {"the compiler is make-wrapper's own, the one the wrappers' common code was built with"};
   }
-  std::string origin = "the compiler came from CXX";
+  std::vector<std::string> origin = {"the compiler came from CXX"};
   std::string target = target_of(inputs.arch);
   bool names_target = false;
   for (const std::string& word : words)
     names_target = names_target || word.find(target) != std::string::npos;
   if (is_windows(inputs.arch) && !names_target) {
-    origin += "\nCXX (" + environment.cxx + ") names no compiler for " + target +
-              ", perhaps one for this machine exported for another build: unset CXX for "
-              "make-wrapper's own compiler, or give one with --cxx";
+    origin.push_back("CXX (" + environment.cxx + ") names no compiler for " + target +
+                     ", perhaps one for this machine exported for another build: unset CXX for "
+                     "make-wrapper's own compiler, or give one with --cxx");
   }
   return origin;
 }

@@ -48,7 +48,8 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
 // What a failed compile says after its command, a line each: where its compiler came from
 // (--cxx, CXX, or make-wrapper's own), and, for a CXX whose words name no compiler for the
 // wrapper's target (a compiler for this machine, exported for another build), a hint.
-std::string compiler_origin(const CompileInputs& inputs, const CompileEnvironment& environment);
+std::vector<std::string> compiler_origin(const CompileInputs& inputs,
+                                         const CompileEnvironment& environment);
 
 // The words of a command or flags variable's value, split at blanks as make splits them.
 std::vector<std::string> words_of(const std::string& value);

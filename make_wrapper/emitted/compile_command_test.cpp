@@ -90,29 +90,29 @@ TEST(CompilerOrigin, SaysWhereTheCompilerCameFromAndWhenCxxLooksLikeTheHosts) {
     const char* what;
     CompileInputs inputs;
     std::string cxx;
-    std::string said;
+    std::vector<std::string> said;
   };
   const std::string hint =
       ", perhaps one for this machine exported for another build: unset CXX for make-wrapper's "
       "own compiler, or give one with --cxx";
   const Case cases[] = {
-      {"--cxx", {i686, "g++", "console", {}}, "g++", "the compiler came from --cxx"},
+      {"--cxx", {i686, "g++", "console", {}}, "g++", {"the compiler came from --cxx"}},
       {"none given",
        {i686, "", "console", {}},
        "",
-       "the compiler is make-wrapper's own, the one the wrappers' common code was built with"},
+       {"the compiler is make-wrapper's own, the one the wrappers' common code was built with"}},
       {"CXX for the target",
        {i686, "", "console", {}},
        "ccache i686-g++",
-       "the compiler came from CXX"},
+       {"the compiler came from CXX"}},
       {"CXX for this machine",
        {x86_64, "", "console", {}},
        "g++ -O2",
-       "the compiler came from CXX\nCXX (g++ -O2) names no compiler for x86_64" + hint},
+       {"the compiler came from CXX", "CXX (g++ -O2) names no compiler for x86_64" + hint}},
       {"CXX for the stand-in, which runs on this machine",
        {stand_in, "", "console", {}},
        "clang++",
-       "the compiler came from CXX"},
+       {"the compiler came from CXX"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compiler_origin(c.inputs, {c.cxx, "", "", ""}), c.said) << c.what;

@@ -72,7 +72,8 @@ void clean_up() {
 }
 
 // Executable when asked, as the linker leaves a compiled wrapper; otherwise as for any new file.
-bool write_new_file(const std::string& path, const std::string& text, bool executable = false) {
+std::error_code write_new_file(const std::string& path, const std::string& text,
+                               bool executable = false) {
   remember(cleanup_files, path);
   return tool_host::write_new_file(path, text, executable);
 }
@@ -101,19 +102,19 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 // A copy of the source in place now, at kept, to put back when the wrapper cannot follow the
-// new source; false when there is one and it cannot be copied. *copied says
-// whether there was one.
-bool keep_previous_source(const std::string& source, const std::string& kept, bool* copied) {
+// new source; an error when there is one and it cannot be copied. *copied says whether there was
+// one.
+std::error_code keep_previous_source(const std::string& source, const std::string& kept,
+                                     bool* copied) {
   std::string text;
   *copied = false;
-  if (!tool_host::read_regular_file(source, &text)) {
-    return tool_host::is_missing_error(tool_host::last_error());
+  if (std::error_code error = tool_host::read_regular_file(source, &text)) {
+    return tool_host::is_missing_error(error) ? std::error_code() : error;
   }
-  *copied = write_new_file(kept, text);
-  return *copied;
+  std::error_code error = write_new_file(kept, text);
+  *copied = !error;
+  return error;
 }
-
-std::string system_error() { return tool_host::error_text(tool_host::last_error()); }
 
 // Whether entry, a name in the directory of path, is one that name_of_this_run gave a wrapper of
 // path's that a run moved aside: ".NAME.PID-N.old", NAME cut when the whole is the longest name.
@@ -148,65 +149,63 @@ void remove_moved_aside(const std::string& path) {
 // Moves the file partial into place as path. A program running from path cannot be replaced on
 // Windows, but it can be renamed: it is moved aside, under a name of this run's, the new file
 // takes its place, and the old one is removed once it can be, which is once it has ended, by
-// this run or a later one; a warning names what stays. False with the system's code in *error
-// when partial did not move; path is then what it was.
-bool move_in_over_running(const std::string& partial, const std::string& path, int* error) {
+// this run or a later one; a warning names what stays. On an error partial did not move, and
+// path is what it was.
+std::error_code move_in_over_running(const std::string& partial, const std::string& path) {
   remove_moved_aside(path);
-  if (tool_host::replace_file(partial, path)) return true;
-  *error = tool_host::last_error();
-  if (!tool_host::is_in_use_error(*error)) return false;
+  std::error_code error = tool_host::replace_file(partial, path);
+  if (!error || !tool_host::is_in_use_error(error)) return error;
   std::string aside = name_of_this_run(directory_of(path), file_name_of(path), moved_aside_ending);
   remember(cleanup_files, aside);
-  if (!tool_host::replace_file(path, aside)) {
-    *error = tool_host::last_error();
+  if ((error = tool_host::replace_file(path, aside))) {
     forget(cleanup_files, aside);
-    return false;
+    return error;
   }
-  if (!tool_host::replace_file(partial, path)) {
-    *error = tool_host::last_error();
+  if ((error = tool_host::replace_file(partial, path))) {
     tool_host::replace_file(aside, path);
     forget(cleanup_files, aside);
-    return false;
+    return error;
   }
   forget(cleanup_files, aside);
-  if (!tool_host::remove_file(aside.c_str())) {
+  if (tool_host::remove_file(aside.c_str())) {
     report_warning("the previous " + path + " is running, so it was moved aside as " + aside +
                    ", which may be removed once it has ended");
   }
-  return true;
+  return {};
 }
 
 // Moves source and wrapper into place together or not at all: when the wrapper cannot follow
 // the source, the previous source goes back. A run at once with this one, for the same
 // directory, moves its pair before or after, never between, and the signals that cut a run off
-// wait until the pair has moved. An empty string, or why the pair did not move.
-std::string move_into_place(const std::string& libs_dir, const std::string& partial_source,
-                            const std::string& source, const std::string& partial_output,
-                            const std::string& output) {
+// wait until the pair has moved. Why the pair did not move, if it did not.
+Problem move_into_place(const std::string& libs_dir, const std::string& partial_source,
+                        const std::string& source, const std::string& partial_output,
+                        const std::string& output) {
   tool_host::hold_interrupts();
   tool_host::Lock lock = tool_host::lock_directory(libs_dir);
   std::string kept = name_of_this_run(libs_dir, file_name_of(source));
   bool copied = false;
-  int error = 0;
-  std::string problem;
-  if (!keep_previous_source(source, kept, &copied)) {
-    problem = "cannot keep a copy of " + source + " while the new one moves in: " + system_error();
-  } else if (!tool_host::replace_file(partial_source, source)) {
-    problem = "cannot move the wrapper's source into place as " + source + ": " + system_error();
-  } else if (!move_in_over_running(partial_output, output, &error)) {
-    problem =
-        "cannot move the wrapper into place as " + output + ": " + tool_host::error_text(error);
-    bool put_back =
+  std::error_code error;
+  Problem problem;
+  if ((error = keep_previous_source(source, kept, &copied))) {
+    problem = failure("cannot keep a copy of " + source + " while the new one moves in", error);
+  } else if ((error = tool_host::replace_file(partial_source, source))) {
+    problem = failure("cannot move the wrapper's source into place as " + source, error);
+  } else if ((error = move_in_over_running(partial_output, output))) {
+    problem = failure("cannot move the wrapper into place as " + output, error);
+    std::error_code not_put_back =
         copied ? tool_host::replace_file(kept, source) : tool_host::remove_file(source.c_str());
-    if (put_back) {
+    if (!not_put_back) {
       copied = false;
     } else {
-      problem += "; " + source + " is the new one, and the wrapper the previous one";
+      // The words of the system's reason stand before what the run leaves as it is.
+      problem = failure(problem.message + ": " + tool_host::error_text(error) + "; " + source +
+                        " is the new one, and the wrapper the previous one");
     }
   }
   if (copied) tool_host::remove_file(kept.c_str());
   forget(cleanup_files, kept);
-  if (problem.empty()) {
+  if (!problem) {
     forget(cleanup_files, partial_source);
     forget(cleanup_files, partial_output);
   }
@@ -238,110 +237,110 @@ std::string file_name_of(const std::string& path) {
   return path.substr(path.find_last_of(tool_host::path_separators) + 1);
 }
 
-std::string write_file_in_place(const std::string& path, const std::string& text) {
+Problem write_file_in_place(const std::string& path, const std::string& text) {
   tool_host::clean_up_when_cut_off(clean_up);
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
-  int error = 0;
-  if (!write_new_file(partial, text)) error = tool_host::last_error();
-  if (error != 0 || !move_in_over_running(partial, path, &error)) {
+  std::error_code error = write_new_file(partial, text);
+  if (!error) error = move_in_over_running(partial, path);
+  if (error) {
     clean_up();
-    return "cannot write " + path + ": " + tool_host::error_text(error);
+    return failure("cannot write " + path, error);
   }
   forget(cleanup_files, partial);
-  return "";
+  return {};
 }
 
 namespace {
 
 // What stands at path, the what of the job, that the job must not replace: a device, a FIFO,
 // a socket or a directory is no earlier wrapper or source. A symbolic link is replaced itself,
-// never written through. An empty string when there is nothing of that kind.
-std::string not_to_be_replaced(const std::string& what, const std::string& path) {
+// never written through. None when there is nothing of that kind.
+Problem not_to_be_replaced(const std::string& what, const std::string& path) {
   tool_host::FileKind kind = tool_host::kind_at(path);
   if (kind == tool_host::FileKind::none || kind == tool_host::FileKind::regular ||
       kind == tool_host::FileKind::symbolic_link) {
-    return "";
+    return {};
   }
-  return "the " + what + " " + path +
-         " is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and "
-         "its source: remove it, or make the wrapper elsewhere";
+  return failure("the " + what + " " + path +
+                 " is not a regular file, and make-wrapper replaces nothing but an earlier "
+                 "wrapper and its source: remove it, or make the wrapper elsewhere");
 }
 
 // Compiles the job's part into partial_output, from a directory of its own: the directory's
-// name goes into no wrapper. An empty string, or what failed.
-std::string compile_wrapper(const WrapperJob& job, const std::string& partial_output) {
-  std::string temporary_parent;
-  std::string work = tool_host::make_temporary_directory("make-wrapper", &temporary_parent);
-  if (work.empty()) {
-    return "cannot make a directory in " + temporary_parent + ": " + system_error();
+// name goes into no wrapper. What failed, if anything did.
+Problem compile_wrapper(const WrapperJob& job, const std::string& partial_output) {
+  std::string work, temporary_parent;
+  if (std::error_code error =
+          tool_host::make_temporary_directory("make-wrapper", &work, &temporary_parent)) {
+    return failure("cannot make a directory in " + temporary_parent, error);
   }
   remember(cleanup_dirs, work);
   std::string part = path_below(work, file_name_of(job.source));
-  if (!write_new_file(part, job.part_text)) {
-    return "cannot write the wrapper's source " + job.source + ": " + system_error();
+  if (std::error_code error = write_new_file(part, job.part_text)) {
+    return failure("cannot write the wrapper's source " + job.source, error);
   }
   std::vector<std::string> command = job.compile_head;
   command.push_back(part);
   command.insert(command.end(), job.compile_tail.begin(), job.compile_tail.end());
   command.insert(command.end(), {"-o", partial_output});
-  std::string start_problem;
-  int status = tool_host::run_program(command, compiler_variables_dropped, &start_problem);
-  if (status != 0) {
-    return start_problem + "compiling the wrapper " + job.output + " failed" +
-           (status > 0 ? " with status " + std::to_string(status) : "") + ": " + joined(command) +
-           (job.compiler_origin.empty() ? "" : "\n" + job.compiler_origin);
+  tool_host::ProgramRun run = tool_host::run_program(command, compiler_variables_dropped);
+  if (run.status == 0) return {};
+  Problem problem = failure("compiling the wrapper " + job.output + " failed" +
+                            (run.status > 0 ? " with status " + std::to_string(run.status) : "") +
+                            ": " + joined(command));
+  if (run.error) {
+    // The compiler that did not start is said first, then the compile that it was to do.
+    problem.notes.push_back(problem.message);
+    problem.message = "cannot start " + command[0];
+    problem.error = run.error;
   }
-  return "";
+  problem.notes.insert(problem.notes.end(), job.compiler_origin.begin(), job.compiler_origin.end());
+  return problem;
 }
 
 }  // namespace
 
-std::string make_wrapper_files(const WrapperJob& job) {
+Problem make_wrapper_files(const WrapperJob& job) {
   for (const auto& [what, path] : {std::pair<std::string, std::string>{"output", job.output},
                                    {"wrapper's source", job.source}}) {
-    if (std::string problem = not_to_be_replaced(what, path); !problem.empty()) {
-      return problem;
-    }
+    if (Problem problem = not_to_be_replaced(what, path)) return problem;
   }
   if (size_t length = file_name_of(job.source).size(); length > longest_file_name) {
-    return "the wrapper's source " + job.source + " would have a name of " +
-           std::to_string(length) + " bytes, more than the " + std::to_string(longest_file_name) +
-           " a file system takes: give a shorter --program-name";
+    return failure("the wrapper's source " + job.source + " would have a name of " +
+                   std::to_string(length) + " bytes, more than the " +
+                   std::to_string(longest_file_name) +
+                   " a file system takes: give a shorter --program-name");
   }
   tool_host::clean_up_when_cut_off(clean_up);
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
-  tool_host::Made made = tool_host::make_directory(libs_dir);
-  if (made == tool_host::Made::made) {
-    remember(cleanup_dirs, libs_dir);
-  } else if (made == tool_host::Made::failed) {
-    return "cannot create " + libs_dir + ": " + system_error();
+  bool made = false;
+  if (std::error_code error = tool_host::make_directory(libs_dir, &made)) {
+    return failure("cannot create " + libs_dir, error);
   }
+  if (made) remember(cleanup_dirs, libs_dir);
 
   std::string partial_source = name_of_this_run(libs_dir, file_name_of(job.source));
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
   remember(cleanup_files, partial_output);
-  std::string problem;
-  if (!write_new_file(partial_source, job.source_text)) {
-    problem = "cannot write the wrapper's source " + job.source + ": " + system_error();
+  Problem problem;
+  if (std::error_code error = write_new_file(partial_source, job.source_text)) {
+    problem = failure("cannot write the wrapper's source " + job.source, error);
   } else if (!job.image.empty()) {
-    if (!write_new_file(partial_output, job.image, true)) {
-      problem = "cannot write the wrapper " + job.output + ": " + system_error();
+    if (std::error_code error = write_new_file(partial_output, job.image, true)) {
+      problem = failure("cannot write the wrapper " + job.output, error);
     }
   } else {
     problem = compile_wrapper(job, partial_output);
   }
-  if (!problem.empty()) {
-    clean_up();
-    return problem;
+  if (!problem) {
+    problem = move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);
   }
-  if (std::string problem =
-          move_into_place(libs_dir, partial_source, job.source, partial_output, job.output);
-      !problem.empty()) {
+  if (problem) {
     clean_up();
     return problem;
   }
   forget(cleanup_dirs, libs_dir);
   clean_up();
-  return "";
+  return {};
 }

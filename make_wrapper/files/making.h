@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "make_wrapper/problem.h"
+
 struct WrapperJob {
   std::string output;       // the wrapper to make
   std::string source;       // its one source file, wrapper_source_path beside output
@@ -16,14 +18,14 @@ struct WrapperJob {
   // after it (the prebuilt objects and the link flags) but the output.
   std::vector<std::string> compile_head;
   std::vector<std::string> compile_tail;
-  std::string compiler_origin;  // what a failed compile says of its compiler, a line each
+  std::vector<std::string> compiler_origin;  // what a failed compile says of its compiler
 };
 
-// Makes the job's wrapper and its source; an empty string, or what failed, a line each.
-std::string make_wrapper_files(const WrapperJob& job);
+// Makes the job's wrapper and its source; what failed, if anything did.
+Problem make_wrapper_files(const WrapperJob& job);
 
-// Writes text to path through a file of its own beside it; an empty string, or what failed.
-std::string write_file_in_place(const std::string& path, const std::string& text);
+// Writes text to path through a file of its own beside it; what failed, if anything did.
+Problem write_file_in_place(const std::string& path, const std::string& text);
 
 // The directory part of path: "." when it has none, "/" for a file in the root.
 std::string directory_of(const std::string& path);

@@ -4,17 +4,23 @@
 
 bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
                  std::string* answer, std::string* problem) {
-  std::string out, failure;
-  int status =
-      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, &out, &failure);
+  std::string out;
+  tool_host::ProgramRun run =
+      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, &out);
   std::string asked =
       cygpath + " for the " + (to_windows ? "Windows" : "POSIX") + " form of '" + path + "'";
-  if (status < 0) {
-    *problem = "cannot ask " + asked + ": " + failure;
+  if (run.error) {
+    *problem = "cannot ask " + asked + ": " +
+               (run.no_pipe ? "cannot make a pipe" : "cannot start " + cygpath) + ": " +
+               tool_host::error_text(run.error);
     return false;
   }
-  if (status != 0) {
-    *problem = "cannot ask " + asked + ": it ended with status " + std::to_string(status);
+  if (run.status < 0) {
+    *problem = "cannot ask " + asked + ": " + cygpath + " did not end normally";
+    return false;
+  }
+  if (run.status != 0) {
+    *problem = "cannot ask " + asked + ": it ended with status " + std::to_string(run.status);
     return false;
   }
   // It ends its line as its system does.

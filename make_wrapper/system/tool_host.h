@@ -6,12 +6,14 @@
 // UTF-16, whatever the code page. The build picks one of the two; nothing else of the tool knows
 // which system it runs on. Like the wrapper's runtime seam, this one depends on nothing of ours.
 //
-// A call that fails says so in its result; tool_host::last_error() then holds the system's code
-// for why, which error_text() words as the system does.
+// A call that can fail hands back the system's code for why (errno, GetLastError) as a
+// std::error_code, empty when it did not fail; error_text() words one as the system does. No call
+// words a failure of its own: what it was doing is its caller's to say.
 #pragma once
 
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -20,12 +22,11 @@ namespace tool_host {
 // The characters that separate a path's components: "/" on POSIX, "\" and "/" on Windows.
 extern const char* const path_separators;
 
-// The system's code for why the last call failed (errno, GetLastError), and its words for one.
-int last_error();
-std::string error_text(int error);
+// The system's words for error, without a line break.
+std::string error_text(std::error_code error);
 
 // Whether error says that the file or directory named is not there.
-bool is_missing_error(int error);
+bool is_missing_error(std::error_code error);
 
 enum class FileKind { none, regular, symbolic_link, directory, other };
 
@@ -60,36 +61,35 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id();
 
 // Makes a file at path that must not be there yet, executable when asked where files have such
-// a mode, and writes text into it; false on failure, with the file perhaps left there.
-bool write_new_file(const std::string& path, const std::string& text, bool executable);
+// a mode, and writes text into it; on failure the file may be left there.
+std::error_code write_new_file(const std::string& path, const std::string& text, bool executable);
 
-// Reads a regular file whole into *text; false otherwise. A FIFO in the file's place does not
-// hold the run.
-bool read_regular_file(const std::string& path, std::string* text);
+// Reads a regular file whole into *text; anything else is an error. A FIFO in the file's place
+// does not hold the run.
+std::error_code read_regular_file(const std::string& path, std::string* text);
 
-// Moves the file from to the name to, replacing what is there; false on failure.
-bool replace_file(const std::string& from, const std::string& to);
+// Moves the file from to the name to, replacing what is there.
+std::error_code replace_file(const std::string& from, const std::string& to);
 
-// Whether last_error() says that to could not be replaced because its file is in use (a running
-// program on Windows, which can be renamed but not replaced or removed).
-bool is_in_use_error(int error);
+// Whether error says that a file could not be replaced because it is in use (a running program
+// on Windows, which can be renamed but not replaced or removed).
+bool is_in_use_error(std::error_code error);
 
 // The names of the entries of the directory dir, "." and ".." not among them; none when it
 // cannot be read.
 std::vector<std::string> names_in_directory(const std::string& dir);
 
-// Removes a file or an empty directory; false on failure. Safe to call while a run is cut off.
-bool remove_file(const char* path);
-bool remove_directory(const char* path);
+// Removes a file or an empty directory. Safe to call while a run is cut off.
+std::error_code remove_file(const char* path);
+std::error_code remove_directory(const char* path);
 
-enum class Made { made, existed, failed };
-
-// Makes the directory dir.
-Made make_directory(const std::string& dir);
+// Makes the directory dir; *made says whether it did, or found one there already.
+std::error_code make_directory(const std::string& dir, bool* made);
 
 // Makes a directory of its own, named prefix and a unique ending, in the system's directory for
-// temporary files; its path, or empty on failure with *parent the directory it was to be in.
-std::string make_temporary_directory(const std::string& prefix, std::string* parent);
+// temporary files, into *dir; *parent is the directory it is in, or was to be in.
+std::error_code make_temporary_directory(const std::string& prefix, std::string* dir,
+                                         std::string* parent);
 
 // Takes a lock that one process at a time holds, for the directory dir, waiting for it; each
 // lock taken is given back with unlock.
@@ -110,15 +110,22 @@ void clean_up_when_cut_off(void (*clean_up)());
 void hold_interrupts();
 void release_interrupts();
 
-// Runs command (a program found on the search path and its arguments) with the environment less
-// the variables named in dropped, and waits for it: its exit status, or -1 when it could not be
-// started, with *problem saying so, or did not end normally.
-int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
-                std::string* problem);
+// What became of a program run: its exit status, or -1 when it did not end normally or did not
+// start; then error is the system's code for why it did not start, or, with no_pipe, why no pipe
+// for its output could be made.
+struct ProgramRun {
+  int status = -1;
+  std::error_code error;
+  bool no_pipe = false;
+};
 
-// Runs command as run_program does, with its standard output into *out; its exit status, or -1
-// with *problem set when it could not be started or did not end normally.
-int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem);
+// Runs command (a program found on the search path and its arguments) with the environment less
+// the variables named in dropped, and waits for it.
+ProgramRun run_program(const std::vector<std::string>& command,
+                       std::span<const char* const> dropped);
+
+// Runs command as run_program does, with its standard output into *out.
+ProgramRun output_of(const std::vector<std::string>& command, std::string* out);
 
 // Whether the file system takes paths in Windows form, as on Windows, rather than POSIX form.
 extern const bool native_paths_are_windows;

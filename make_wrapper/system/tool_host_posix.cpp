@@ -21,15 +21,18 @@ namespace tool_host {
 
 const char* const path_separators = "/";
 
-int last_error() { return errno; }
+std::string error_text(std::error_code error) { return strerror(error.value()); }
 
-std::string error_text(int error) { return strerror(error); }
+bool is_missing_error(std::error_code error) { return error.value() == ENOENT; }
 
-bool is_missing_error(int error) { return error == ENOENT; }
-
-bool is_in_use_error(int error) { return error == ETXTBSY; }
+bool is_in_use_error(std::error_code error) { return error.value() == ETXTBSY; }
 
 namespace {
+
+std::error_code system_error(int error) { return {error, std::system_category()}; }
+
+// errno as the error of a call that failed, none when it did not.
+std::error_code result_of(bool done) { return done ? std::error_code() : system_error(errno); }
 
 FileKind kind_of(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return FileKind::regular;
@@ -89,9 +92,9 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 // The mode as the umask leaves it, as for any new file.
-bool write_new_file(const std::string& path, const std::string& text, bool executable) {
+std::error_code write_new_file(const std::string& path, const std::string& text, bool executable) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return system_error(errno);
   size_t done = 0;
   while (done < text.size()) {
     ssize_t written = write(fd, text.data() + done, text.size() - done);
@@ -101,18 +104,17 @@ bool write_new_file(const std::string& path, const std::string& text, bool execu
   }
   int error = errno;
   bool closed = close(fd) == 0;
-  if (done != text.size()) errno = error;
-  return closed && done == text.size();
+  if (done != text.size()) return system_error(error);
+  return result_of(closed);
 }
 
-bool read_regular_file(const std::string& path, std::string* text) {
+std::error_code read_regular_file(const std::string& path, std::string* text) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return system_error(errno);
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    errno = EINVAL;
-    return false;
+    return system_error(EINVAL);
   }
   char buffer[65536];
   ssize_t got = 0;
@@ -123,12 +125,11 @@ bool read_regular_file(const std::string& path, std::string* text) {
   }
   int error = errno;
   close(fd);
-  errno = error;
-  return got == 0;
+  return got == 0 ? std::error_code() : system_error(error);
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
-  return rename(from.c_str(), to.c_str()) == 0;
+std::error_code replace_file(const std::string& from, const std::string& to) {
+  return result_of(rename(from.c_str(), to.c_str()) == 0);
 }
 
 std::vector<std::string> names_in_directory(const std::string& dir) {
@@ -143,20 +144,23 @@ std::vector<std::string> names_in_directory(const std::string& dir) {
   return names;
 }
 
-bool remove_file(const char* path) { return unlink(path) == 0; }
+std::error_code remove_file(const char* path) { return result_of(unlink(path) == 0); }
 
-bool remove_directory(const char* path) { return rmdir(path) == 0; }
+std::error_code remove_directory(const char* path) { return result_of(rmdir(path) == 0); }
 
-Made make_directory(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0777) == 0) return Made::made;
-  return errno == EEXIST ? Made::existed : Made::failed;
+std::error_code make_directory(const std::string& dir, bool* made) {
+  *made = mkdir(dir.c_str(), 0777) == 0;
+  return *made || errno == EEXIST ? std::error_code() : system_error(errno);
 }
 
-std::string make_temporary_directory(const std::string& prefix, std::string* parent) {
+std::error_code make_temporary_directory(const std::string& prefix, std::string* dir,
+                                         std::string* parent) {
   const char* tmp = getenv("TMPDIR");
   *parent = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
   std::string work = *parent + "/" + prefix + ".XXXXXX";
-  return mkdtemp(work.data()) != nullptr ? work : "";
+  if (mkdtemp(work.data()) == nullptr) return system_error(errno);
+  *dir = work;
+  return {};
 }
 
 Lock lock_directory(const std::string& dir) {
@@ -240,8 +244,8 @@ void hold_interrupts() { hold(&mask_before_hold); }
 
 void release_interrupts() { sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr); }
 
-int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
-                std::string* problem) {
+ProgramRun run_program(const std::vector<std::string>& command,
+                       std::span<const char* const> dropped) {
   std::vector<char*> argv = words_of(command);
   std::vector<char*> envp;
   for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -262,21 +266,15 @@ int run_program(const std::vector<std::string>& command, std::span<const char* c
   posix_spawnattr_destroy(&attributes);
   if (error == 0) running_child = child;
   sigprocmask(SIG_SETMASK, &previous, nullptr);
-  if (error != 0) {
-    *problem = "cannot start " + command[0] + ": " + strerror(error) + "\n";
-    return -1;
-  }
+  if (error != 0) return {-1, system_error(error), false};
   int status = wait_for(child);
   running_child = 0;
-  return status;
+  return {status, {}, false};
 }
 
-int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem) {
+ProgramRun output_of(const std::vector<std::string>& command, std::string* out) {
   int ends[2];
-  if (pipe(ends) != 0) {
-    *problem = std::string("cannot make a pipe: ") + strerror(errno);
-    return -1;
-  }
+  if (pipe(ends) != 0) return {-1, system_error(errno), true};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
@@ -288,8 +286,7 @@ int output_of(const std::vector<std::string>& command, std::string* out, std::st
   close(ends[1]);
   if (error != 0) {
     close(ends[0]);
-    *problem = "cannot start " + command[0] + ": " + strerror(error);
-    return -1;
+    return {-1, system_error(error), false};
   }
   char buffer[4096];
   for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
@@ -297,9 +294,7 @@ int output_of(const std::vector<std::string>& command, std::string* out, std::st
     if (n < 0 && errno != EINTR) break;
   }
   close(ends[0]);
-  int status = wait_for(child);
-  if (status < 0) *problem = command[0] + " did not end normally";
-  return status;
+  return {wait_for(child), {}, false};
 }
 
 const bool native_paths_are_windows = false;

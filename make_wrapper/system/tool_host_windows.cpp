@@ -45,16 +45,24 @@ HANDLE open_existing(const std::string& path, DWORD access, DWORD flags) {
                      flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+std::error_code system_error(DWORD error) {
+  return {static_cast<int>(error), std::system_category()};
+}
+
+// The last error as the error of a call that failed, none when it did not.
+std::error_code result_of(bool done) {
+  return done ? std::error_code() : system_error(GetLastError());
+}
+
 }  // namespace
 
-int last_error() { return static_cast<int>(GetLastError()); }
-
-std::string error_text(int error) {
+std::string error_text(std::error_code error) {
   wchar_t* words = nullptr;
   DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-  std::string text = length > 0 ? narrow(words, length) : "error " + std::to_string(error);
+      nullptr, static_cast<DWORD>(error.value()), 0, reinterpret_cast<wchar_t*>(&words), 0,
+      nullptr);
+  std::string text = length > 0 ? narrow(words, length) : "error " + std::to_string(error.value());
   if (words != nullptr) LocalFree(words);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
@@ -62,13 +70,13 @@ std::string error_text(int error) {
   return text;
 }
 
-bool is_missing_error(int error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+bool is_missing_error(std::error_code error) {
+  return error.value() == ERROR_FILE_NOT_FOUND || error.value() == ERROR_PATH_NOT_FOUND;
 }
 
 // A running program's file is open without the sharing that a replacement or removal needs.
-bool is_in_use_error(int error) {
-  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+bool is_in_use_error(std::error_code error) {
+  return error.value() == ERROR_ACCESS_DENIED || error.value() == ERROR_SHARING_VIOLATION;
 }
 
 FileKind kind_at(const std::string& path) {
@@ -145,10 +153,10 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
-bool write_new_file(const std::string& path, const std::string& text, bool) {
+std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
   HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   size_t done = 0;
   while (done < text.size()) {
     DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
@@ -158,19 +166,18 @@ bool write_new_file(const std::string& path, const std::string& text, bool) {
   }
   DWORD error = GetLastError();
   bool closed = CloseHandle(file);
-  if (done != text.size()) SetLastError(error);
-  return closed && done == text.size();
+  if (done != text.size()) return system_error(error);
+  return result_of(closed);
 }
 
-bool read_regular_file(const std::string& path, std::string* text) {
+std::error_code read_regular_file(const std::string& path, std::string* text) {
   HANDLE file = open_existing(path, GENERIC_READ, 0);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   BY_HANDLE_FILE_INFORMATION information;
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information) ||
       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
     CloseHandle(file);
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return false;
+    return system_error(ERROR_INVALID_PARAMETER);
   }
   char buffer[65536];
   DWORD got = 0;
@@ -180,12 +187,11 @@ bool read_regular_file(const std::string& path, std::string* text) {
   }
   DWORD error = GetLastError();
   CloseHandle(file);
-  SetLastError(error);
-  return read;
+  return read ? std::error_code() : system_error(error);
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
-  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING);
+std::error_code replace_file(const std::string& from, const std::string& to) {
+  return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
 std::vector<std::string> names_in_directory(const std::string& dir) {
@@ -201,29 +207,37 @@ std::vector<std::string> names_in_directory(const std::string& dir) {
   return names;
 }
 
-bool remove_file(const char* path) { return DeleteFileW(wide(path).c_str()); }
+std::error_code remove_file(const char* path) { return result_of(DeleteFileW(wide(path).c_str())); }
 
-bool remove_directory(const char* path) { return RemoveDirectoryW(wide(path).c_str()); }
+std::error_code remove_directory(const char* path) {
+  return result_of(RemoveDirectoryW(wide(path).c_str()));
+}
 
-Made make_directory(const std::string& dir) {
-  if (CreateDirectoryW(wide(dir).c_str(), nullptr)) return Made::made;
-  return GetLastError() == ERROR_ALREADY_EXISTS ? Made::existed : Made::failed;
+std::error_code make_directory(const std::string& dir, bool* made) {
+  *made = CreateDirectoryW(wide(dir).c_str(), nullptr);
+  return *made || GetLastError() == ERROR_ALREADY_EXISTS ? std::error_code()
+                                                         : system_error(GetLastError());
 }
 
 // GetTempPath takes TMP, then TEMP, then the user's profile, as every Windows program does.
-std::string make_temporary_directory(const std::string& prefix, std::string* parent) {
+std::error_code make_temporary_directory(const std::string& prefix, std::string* dir,
+                                         std::string* parent) {
   wchar_t temporary[MAX_PATH + 1];
   DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
-  if (length == 0 || length > MAX_PATH) return "";
+  if (length == 0) return system_error(GetLastError());
+  if (length > MAX_PATH) return system_error(ERROR_BUFFER_OVERFLOW);
   *parent = narrow(temporary, length);
   while (!parent->empty() && (parent->back() == '\\' || parent->back() == '/')) parent->pop_back();
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    std::string dir = *parent + "\\" + prefix + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                      std::to_string(GetTickCount() + attempt);
-    if (CreateDirectoryW(wide(dir).c_str(), nullptr)) return dir;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return "";
+    std::string named = *parent + "\\" + prefix + "." + std::to_string(GetCurrentProcessId()) +
+                        "-" + std::to_string(GetTickCount() + attempt);
+    if (CreateDirectoryW(wide(named).c_str(), nullptr)) {
+      *dir = named;
+      return {};
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return system_error(GetLastError());
   }
-  return "";
+  return system_error(ERROR_ALREADY_EXISTS);
 }
 
 // A named mutex, one for each directory, which ends with the process that holds it. Its name
@@ -336,15 +350,14 @@ int wait_for(HANDLE process) {
 }
 
 // Starts command suspended inside a job of its own that ends with this process, so that nothing
-// it starts outlives a run that is cut off; false with *problem set when it cannot start.
-bool start(const std::vector<std::string>& command, wchar_t* environment, STARTUPINFOW* startup,
-           PROCESS_INFORMATION* process, std::string* problem) {
+// it starts outlives a run that is cut off; the system's code for why when it cannot start.
+std::error_code start(const std::vector<std::string>& command, wchar_t* environment,
+                      STARTUPINFOW* startup, PROCESS_INFORMATION* process) {
   std::wstring line = command_line_of(command);
   DWORD flags = CREATE_SUSPENDED | (environment != nullptr ? CREATE_UNICODE_ENVIRONMENT : 0);
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, environment, nullptr,
                       startup, process)) {
-    *problem = "cannot start " + command[0] + ": " + error_text(last_error());
-    return false;
+    return system_error(GetLastError());
   }
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
@@ -359,7 +372,7 @@ bool start(const std::vector<std::string>& command, wchar_t* environment, STARTU
   ReleaseSRWLockExclusive(&interrupts);
   ResumeThread(process->hThread);
   CloseHandle(process->hThread);
-  return true;
+  return {};
 }
 
 void forget_running(const PROCESS_INFORMATION& process) {
@@ -382,28 +395,25 @@ void hold_interrupts() { AcquireSRWLockExclusive(&interrupts); }
 
 void release_interrupts() { ReleaseSRWLockExclusive(&interrupts); }
 
-int run_program(const std::vector<std::string>& command, std::span<const char* const> dropped,
-                std::string* problem) {
+ProgramRun run_program(const std::vector<std::string>& command,
+                       std::span<const char* const> dropped) {
   std::wstring environment = environment_less(dropped);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!start(command, environment.data(), &startup, &process, problem)) {
-    *problem += "\n";
-    return -1;
+  if (std::error_code error = start(command, environment.data(), &startup, &process)) {
+    return {-1, error, false};
   }
   int status = wait_for(process.hProcess);
   forget_running(process);
-  return status;
+  return {status, {}, false};
 }
 
-int output_of(const std::vector<std::string>& command, std::string* out, std::string* problem) {
+ProgramRun output_of(const std::vector<std::string>& command, std::string* out) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE reading = nullptr, writing = nullptr;
-  if (!CreatePipe(&reading, &writing, &inherited, 0)) {
-    *problem = "cannot make a pipe: " + error_text(last_error());
-    return -1;
-  }
+  if (!CreatePipe(&reading, &writing, &inherited, 0))
+    return {-1, system_error(GetLastError()), true};
   SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -412,11 +422,11 @@ int output_of(const std::vector<std::string>& command, std::string* out, std::st
   startup.hStdOutput = writing;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process = {};
-  bool started = start(command, nullptr, &startup, &process, problem);
+  std::error_code error = start(command, nullptr, &startup, &process);
   CloseHandle(writing);
-  if (!started) {
+  if (error) {
     CloseHandle(reading);
-    return -1;
+    return {-1, error, false};
   }
   char buffer[4096];
   DWORD got = 0;
@@ -425,8 +435,7 @@ int output_of(const std::vector<std::string>& command, std::string* out, std::st
   CloseHandle(reading);
   int status = wait_for(process.hProcess);
   forget_running(process);
-  if (status < 0) *problem = command[0] + " did not end normally";
-  return status;
+  return {status, {}, false};
 }
 
 namespace {
