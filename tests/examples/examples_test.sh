@@ -69,15 +69,26 @@ cleaned() {
 # The tool installed as users install it, the README's prefix standing for its own.
 cmake --install "$tool_build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "cannot install the tool: $(cat "$work/install.log")"
-for generator in "Unix Makefiles" Ninja; do
-  test_case="CMake, $generator"
-  dir=$work/cmake-${generator// /-}
+# Each generator with the README's call, and once with the directories given rather than found:
+# only then does the script's executable list hold /usr/local/bin.
+given='quarnel_add_wrapper(${program} LIB_DIR ${CMAKE_BINARY_DIR}/greet/.libs EXE_DIRS ${CMAKE_BINARY_DIR}/greet/.libs /usr/local/bin)'
+for variant in "Unix Makefiles" Ninja "Unix Makefiles, directories given"; do
+  test_case="CMake, $variant"
+  generator=${variant%%,*}
+  dir=$work/cmake-$(printf '%s' "$variant" | tr -c 'A-Za-z' -)
   cp -r "$project" "$dir"
-  if example CMakeLists.txt >"$dir/CMakeLists.txt" &&
+  call='quarnel_add_wrapper(${program})'
+  [[ $variant == *given ]] && call=$given
+  if example CMakeLists.txt | sed "s|quarnel_add_wrapper(\${program})|$call|" >"$dir/CMakeLists.txt" &&
     example "cmake commands" | sed "s|/opt/quarnel-wrapper|$work/prefix|" >"$work/cmake-commands.sh"; then
     if (cd "$dir" && PATH=${PATH#*:} CMAKE_GENERATOR=$generator bash -e "$work/cmake-commands.sh") \
       >"$work/cmake.log" 2>&1; then
       built_tree cmake "$dir/build"
+      run_program "$work/out" "$work/err" "$wine" "$dir/build/hello.exe" --qn-dump-script
+      listed=no
+      grep -q '/usr/local/bin' "$work/out" && listed=yes
+      [ "$listed" = "$([[ $variant == *given ]] && echo yes || echo no)" ] ||
+        fail "/usr/local/bin in the executable list: $listed"
       cmake --build "$dir/build" --target clean >"$work/clean.log" 2>&1 ||
         fail "clean failed: $(cat "$work/clean.log")"
       cleaned clean "$dir/build"
