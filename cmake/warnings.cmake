@@ -5,6 +5,12 @@ option(QN_WERROR "Treat compiler warnings as errors" OFF)
 
 function(qn_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wformat=2)
+  # The wrapper's formats come from its table of messages through a consteval call, which g++
+  # reads through to the literal and checks against the values, and clang takes for a text it
+  # cannot check: the presets that build with g++ check every format.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wno-format-nonliteral -Wno-format-security)
+  endif()
   if(QN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

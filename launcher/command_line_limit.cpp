@@ -2,7 +2,6 @@
 
 #include "platform/runtime.h"
 #include "platform/wide_text.h"
-#include "support/diagnostics.h"
 
 // Wide text is counted as the units it stands for, which the ANSI code page's count of its bytes
 // need not be. Slot 0, the program's name, is always in the ANSI code page.
@@ -12,23 +11,11 @@ static size_t command_line_argument_size(const char* argument, platform::TextFor
 }
 
 // The spawn call joins the strings with single blanks; the terminator counts against the limit.
-static size_t command_line_size(const char* const* quoted, platform::TextForm form) {
+size_t command_line_size(const char* const* quoted, platform::TextForm form) {
   size_t size = 1;
   for (const char* const* at = quoted; *at != nullptr; ++at) {
     if (at != quoted) ++size;
     size += command_line_argument_size(*at, at == quoted ? platform::TextForm::ansi : form);
   }
   return size;
-}
-
-// The quoting and slot 0's longer path can make the program's command line longer than the
-// wrapper's own, which fitted.
-bool command_line_fits(const char* const* quoted, platform::TextForm form) {
-  size_t size = command_line_size(quoted, form);
-  if (size <= platform::command_line_limit) return true;
-  debug_trace(__FILE__, __LINE__,
-              "(main) not launching: command line of %lu characters, over the limit of %lu\n",
-              static_cast<unsigned long>(size),
-              static_cast<unsigned long>(platform::command_line_limit));
-  return false;
 }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "tests/support/test_process.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ std::vector<std::string> vector_of_size(size_t size, size_t piece) {
   return vector;
 }
 
-TEST(CommandLineLimit, ALineOverTheLimitIsRefusedAndTraced) {
+TEST(CommandLineLimit, EveryArgumentCountsWithItsBlankAndTheTerminator) {
   const size_t limit = platform::command_line_limit;
   struct Case {
     const char* what;
@@ -45,16 +44,7 @@ TEST(CommandLineLimit, ALineOverTheLimitIsRefusedAndTraced) {
     std::vector<const char*> quoted;
     for (const std::string& s : strings) quoted.push_back(s.c_str());
     quoted.push_back(nullptr);
-    bool fits = false;
-    std::vector<std::string> trace =
-        traced_messages([&] { fits = command_line_fits(quoted.data(), platform::TextForm::ansi); });
-    EXPECT_EQ(fits, c.size <= limit);
-    std::vector<std::string> expected;
-    if (!fits) {
-      expected.push_back("(main) not launching: command line of " + std::to_string(c.size) +
-                         " characters, over the limit of " + std::to_string(limit));
-    }
-    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(command_line_size(quoted.data(), platform::TextForm::ansi), c.size);
   }
 }
 
@@ -84,16 +74,7 @@ TEST(CommandLineLimit, WideTextIsCountedInTheUnitsItStandsFor) {
     for (size_t i = 0; i < c.count; ++i) argument += c.piece;
     const size_t units = 3 + c.count * c.units_each;
     const char* quoted[] = {"p", argument.c_str(), nullptr};
-    bool fits = false;
-    std::vector<std::string> trace =
-        traced_messages([&] { fits = command_line_fits(quoted, platform::TextForm::wide); });
-    EXPECT_EQ(fits, units <= limit);
-    std::vector<std::string> expected;
-    if (!fits) {
-      expected.push_back("(main) not launching: command line of " + std::to_string(units) +
-                         " characters, over the limit of " + std::to_string(limit));
-    }
-    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(command_line_size(quoted, platform::TextForm::wide), units);
   }
 }
 

@@ -1,14 +1,16 @@
 #include "launcher/entry.h"
 
+#include <string.h>
+
 #include "launcher/launch.h"
 #include "launcher/wrapper_options.h"
 #include "platform/runtime.h"
-#include "settings_format/carried_values.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 #include "support/string_helpers.h"
 
-int run_wrapper(int argc, char** argv) {
+int run_wrapper(int argc, char** argv, const CarriedValues& values) {
   // A program started with an empty argument vector has no name, and then fails to find itself.
   const char* started_as = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   program_name = copy_string(path_tail(started_as));
@@ -18,10 +20,13 @@ int run_wrapper(int argc, char** argv) {
   platform::TextForm form = platform::TextForm::ansi;
   char** arguments = platform::arguments_as_held(argc, argv, &count, &form);
   int forward_count = 0;
-  char** newargz = scan_wrapper_options(count, arguments, &forward_count);
+  char** newargz = scan_wrapper_options(count, arguments, values.script_values, &forward_count);
 
-  debug_trace(__FILE__, __LINE__, "%s", wrapper_banner);
-  debug_trace(__FILE__, __LINE__, "(main) argv[0]: %s\n", started_as);
-  debug_trace(__FILE__, __LINE__, "(main) program_name: %s\n", program_name);
-  return run_target_program(started_as, newargz, forward_count, form);
+  // The banner is carried with its line feed, which the trace adds to every line itself (an empty
+  // banner's length of -1 is no precision).
+  debug_trace(__FILE__, __LINE__, trace_text(Message::banner),
+              static_cast<int>(strlen(values.banner)) - 1, values.banner);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::argv_zero), started_as);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::program_name), program_name);
+  return run_target_program(started_as, newargz, forward_count, form, values);
 }

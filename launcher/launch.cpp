@@ -5,14 +5,13 @@
 
 #include "environment/env_update.h"
 #include "launcher/command_line_limit.h"
-#include "launcher/program_end.h"
 #include "launcher/program_watch.h"
 #include "launcher/spawn_quoting.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
-#include "settings_format/carried_values.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 #include "support/string_helpers.h"
 
 // A fresh copy of the file name with exactly one ".exe" at its end: one existing ending (letter
@@ -55,33 +54,29 @@ static char* split_off_file_name(char* path) {
   return file_name;
 }
 
-static void prepare_environment() {
+static void prepare_environment(const CarriedValues& values) {
   qn_setenv("BIN_SH", "xpg4");
   qn_setenv("DUALCASE", "1");
-  update_search_paths(exe_path_var, exe_path_value, lib_path_var, lib_path_value);
+  update_search_paths(values.exe_path_var, values.exe_path_value, values.lib_path_var,
+                      values.lib_path_value);
 }
 
-static void trace_launch_vector(const char* qn_argv_zero, char** newargz, int forward_count) {
-  debug_trace(__FILE__, __LINE__, "(main) qn_argv_zero: %s\n", text_or_null(qn_argv_zero));
-  for (int i = 0; i < forward_count; ++i) {
-    debug_trace(__FILE__, __LINE__, "(main) newargz[%d]: %s\n", i, text_or_null(newargz[i]));
-  }
-}
-
+// One function, long as it is, so that each "(main)" line of the launch is written where its
+// label says (support/messages.h).
 int run_target_program(const char* started_as, char** newargz, int forward_count,
-                       platform::TextForm form) {
+                       platform::TextForm form, const CarriedValues& values) {
   char* found = locate_running_wrapper(find_executable(started_as));
-  if (found == nullptr) fatal_error(__FILE__, __LINE__, "couldn't find %s", started_as);
-  debug_trace(__FILE__, __LINE__, "(main) found exe (before symlink chase) at: %s\n", found);
+  if (found == nullptr) fatal_error(__FILE__, __LINE__, fatal_text(Message::not_found), started_as);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::found_before_links), found);
   char* wrapper_dir = resolve_links(found);
-  debug_trace(__FILE__, __LINE__, "(main) found exe (after symlink chase) at: %s\n", wrapper_dir);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::found_after_links), wrapper_dir);
   free(found);
 
   char* found_file = split_off_file_name(wrapper_dir);
   char* wrapper_file = name_with_exe_ending(found_file);
   free(found_file);
-  char* target_file = name_with_exe_ending(path_tail(target_program));
-  debug_trace(__FILE__, __LINE__, "(main) quarnel target name: %s\n", target_file);
+  char* target_file = name_with_exe_ending(path_tail(values.target_program));
+  debug_trace(__FILE__, __LINE__, trace_text(Message::target_name), target_file);
 
   // Slot 0, the name the program receives, follows the wrapper's own file; the program started
   // is the configured target. Both lie in .libs beside the wrapper.
@@ -91,16 +86,30 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   free(wrapper_dir);
   free(wrapper_file);
 
-  prepare_environment();
-  trace_launch_vector(qn_argv_zero, newargz, forward_count);
+  prepare_environment(values);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::qn_argv_zero), text_or_null(qn_argv_zero));
+  for (int i = 0; i < forward_count; ++i) {
+    debug_trace(__FILE__, __LINE__, trace_text(Message::newargz), i, text_or_null(newargz[i]));
+  }
   const char** quoted = quote_spawn_args(newargz);
-  if (!command_line_fits(quoted, form)) return program_not_started_status;
+  size_t line_size = command_line_size(quoted, form);
+  if (line_size > platform::command_line_limit) {
+    debug_trace(__FILE__, __LINE__, trace_text(Message::not_launching),
+                static_cast<unsigned long>(line_size),
+                static_cast<unsigned long>(platform::command_line_limit));
+    return program_not_started_status;
+  }
   platform::ProgramRun run = spawn_watched_and_wait(qn_argv_zero, quoted, form);
   if (!run.started) {
-    debug_trace(__FILE__, __LINE__, "(main) failed to launch target \"%s\": %s\n", qn_argv_zero,
+    debug_trace(__FILE__, __LINE__, trace_text(Message::launch_failed), qn_argv_zero,
                 text_or_null(strerror(run.error)));
     return program_not_started_status;
   }
-  trace_program_end(run.exit_code);
+  // A program that ends before its first instruction, when the loader cannot set it up, looks
+  // like any other failure to the wrapper's caller; the status and its meaning tell them apart.
+  const char* meaning = platform::describe_exit_status(run.exit_code);
+  debug_trace(__FILE__, __LINE__, trace_text(Message::target_ended),
+              static_cast<unsigned long>(run.exit_code), static_cast<unsigned long>(run.exit_code),
+              meaning != nullptr ? ": " : "", meaning != nullptr ? meaning : "");
   return static_cast<int>(run.exit_code);
 }

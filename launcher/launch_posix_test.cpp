@@ -17,6 +17,7 @@
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "tests/support/command_lines.h"
+#include "tests/support/message_lines.h"
 #include "tests/support/report_reader.h"
 #include "tests/support/test_process.h"
 
@@ -124,11 +125,11 @@ Lines expected_report(const LaunchTree& tree, const Lines& argv) {
   return report;
 }
 
-// The last line of a traced run whose program ended with status.
+// The last line of a traced run whose program ended with status, which the host gives no meaning.
 std::string program_end_line(unsigned status) {
-  char line[80];
-  snprintf(line, sizeof line, "(main) target ended with status %u (0x%08X)", status, status);
-  return line;
+  char hex[9];
+  snprintf(hex, sizeof hex, "%08X", status);
+  return message_line(Message::target_ended, {std::to_string(status), hex});
 }
 
 struct LaunchCase {
@@ -142,71 +143,71 @@ struct LaunchCase {
 };
 
 const LaunchCase launch_cases[] = {
-    {"StartedByItsPath",
-     "tree/demo_roster.exe",
-     "tree/demo_roster.exe",
-     {"x", "a b", "", "q\"uo\\te\\", "--QN-DEBUG"},
-     nullptr,
-     0,
-     "tree/.libs/demo_roster.exe"},
-    {"FoundThroughPath",
-     "tree/demo_roster.exe",
-     "demo_roster.exe",
-     {"x"},
-     nullptr,
-     0,
-     "tree/.libs/demo_roster.exe"},
-    {"UnderAnotherName",
-     "tree/other.exe",
-     "tree/other.exe",
-     {},
-     nullptr,
-     0,
-     "tree/.libs/other.exe"},
-    {"EndingCaseCounts",
-     "tree/DEMO_ROSTER.EXE",
-     "tree/DEMO_ROSTER.EXE",
-     {},
-     nullptr,
-     0,
-     "tree/.libs/DEMO_ROSTER.EXE.exe"},
-    {"OneEndingComesOff",
-     "tree/demo_roster.exe.exe",
-     "tree/demo_roster.exe.exe",
-     {},
-     nullptr,
-     0,
-     "tree/.libs/demo_roster.exe.exe"},
-    {"WithoutEnding",
-     "tree/demo_roster",
-     "tree/demo_roster",
-     {},
-     nullptr,
-     0,
-     "tree/.libs/demo_roster.exe"},
+    {.label = "StartedByItsPath",
+     .wrapper = "tree/demo_roster.exe",
+     .started_as = "tree/demo_roster.exe",
+     .args = {"x", "a b", "", "q\"uo\\te\\", "--QN-DEBUG"},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/demo_roster.exe"},
+    {.label = "FoundThroughPath",
+     .wrapper = "tree/demo_roster.exe",
+     .started_as = "demo_roster.exe",
+     .args = {"x"},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/demo_roster.exe"},
+    {.label = "UnderAnotherName",
+     .wrapper = "tree/other.exe",
+     .started_as = "tree/other.exe",
+     .args = {},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/other.exe"},
+    {.label = "EndingCaseCounts",
+     .wrapper = "tree/DEMO_ROSTER.EXE",
+     .started_as = "tree/DEMO_ROSTER.EXE",
+     .args = {},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/DEMO_ROSTER.EXE.exe"},
+    {.label = "OneEndingComesOff",
+     .wrapper = "tree/demo_roster.exe.exe",
+     .started_as = "tree/demo_roster.exe.exe",
+     .args = {},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/demo_roster.exe.exe"},
+    {.label = "WithoutEnding",
+     .wrapper = "tree/demo_roster",
+     .started_as = "tree/demo_roster",
+     .args = {},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/demo_roster.exe"},
     // On the host a backslash is part of a file name, so this file sits beside the tree; the
     // wrapper takes it for a separator and turns it into "/".
-    {"BackslashBeforeItsName",
-     "tree\\demo_roster.exe",
-     "tree\\demo_roster.exe",
-     {"y"},
-     nullptr,
-     0,
-     "tree/.libs/demo_roster.exe"},
-    {"ProgramStatusPassesThrough",
-     "tree/demo_roster.exe",
-     "tree/demo_roster.exe",
-     {},
-     "3",
-     3,
-     "tree/.libs/demo_roster.exe"},
-    {"LargestStatus",
-     "tree/demo_roster.exe",
-     "tree/demo_roster.exe",
-     {},
-     "255",
-     255,
-     "tree/.libs/demo_roster.exe"},
+    {.label = "BackslashBeforeItsName",
+     .wrapper = "tree\\demo_roster.exe",
+     .started_as = "tree\\demo_roster.exe",
+     .args = {"y"},
+     .exit_code = nullptr,
+     .status = 0,
+     .slot_zero = "tree/.libs/demo_roster.exe"},
+    {.label = "ProgramStatusPassesThrough",
+     .wrapper = "tree/demo_roster.exe",
+     .started_as = "tree/demo_roster.exe",
+     .args = {},
+     .exit_code = "3",
+     .status = 3,
+     .slot_zero = "tree/.libs/demo_roster.exe"},
+    {.label = "LargestStatus",
+     .wrapper = "tree/demo_roster.exe",
+     .started_as = "tree/demo_roster.exe",
+     .args = {},
+     .exit_code = "255",
+     .status = 255,
+     .slot_zero = "tree/.libs/demo_roster.exe"},
 };
 
 void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.label; }
@@ -244,9 +245,10 @@ TEST_P(LaunchDeathTest, StartsTheProgramInLibsBesideTheWrapper) {
     EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, received));
     fs::remove(tree.report_file());
 
-    Lines launch_lines{"(main) qn_argv_zero: " + tree.below("tree/.libs/demo_roster.exe")};
+    Lines launch_lines{
+        message_line(Message::qn_argv_zero, {tree.below("tree/.libs/demo_roster.exe")})};
     for (size_t i = 0; i < received.size(); ++i) {
-      launch_lines.push_back("(main) newargz[" + std::to_string(i) + "]: " + received[i]);
+      launch_lines.push_back(message_line(Message::newargz, {std::to_string(i), received[i]}));
     }
     launch_lines.push_back(program_end_line(static_cast<unsigned>(c.status)));
     if (!traced) {
@@ -280,29 +282,29 @@ TEST(LaunchTraceDeathTest, TracesEveryStepInOrder) {
   std::string exe_path = "/qn/exe/one;/qn/exe/two;/qn/caller/bin;" + tree.below("tree");
   EXPECT_EQ(messages_under("demo_roster.exe", take_child_trace(trace_file)),
             (Lines{
-                "quarnel wrapper (test build) 0.0",
-                "(main) argv[0]: demo_roster.exe",
-                "(main) program_name: demo_roster.exe",
-                "(find_executable): demo_roster.exe",
-                "(check_executable): /qn/caller/bin/demo_roster.exe",
-                "(check_executable): " + found,
-                "(main) found exe (before symlink chase) at: " + found,
-                "(main) found exe (after symlink chase) at: " + found,
-                "(main) quarnel target name: demo_roster.exe",
-                "(qn_setenv) setting 'BIN_SH' to 'xpg4'",
-                "(qn_setenv) setting 'DUALCASE' to '1'",
-                "(qn_update_exe_path) modifying 'PATH' by prepending '/qn/exe/one;/qn/exe/two;'",
-                "(qn_setenv) setting 'PATH' to '" + exe_path + "'",
-                "(qn_update_lib_path) modifying 'PATH' by prepending '/qn/lib;'",
-                "(qn_setenv) setting 'PATH' to '/qn/lib;" + exe_path + "'",
+                message_line(Message::banner, {"quarnel wrapper (test build) 0.0"}),
+                message_line(Message::argv_zero, {"demo_roster.exe"}),
+                message_line(Message::program_name, {"demo_roster.exe"}),
+                message_line(Message::find_executable, {"demo_roster.exe"}),
+                message_line(Message::check_executable, {"/qn/caller/bin/demo_roster.exe"}),
+                message_line(Message::check_executable, {found}),
+                message_line(Message::found_before_links, {found}),
+                message_line(Message::found_after_links, {found}),
+                message_line(Message::target_name, {"demo_roster.exe"}),
+                message_line(Message::setting, {"BIN_SH", "xpg4"}),
+                message_line(Message::setting, {"DUALCASE", "1"}),
+                message_line(Message::exe_path, {"PATH", "/qn/exe/one;/qn/exe/two;"}),
+                message_line(Message::setting, {"PATH", exe_path}),
+                message_line(Message::lib_path, {"PATH", "/qn/lib;"}),
+                message_line(Message::setting, {"PATH", "/qn/lib;" + exe_path}),
                 // The test build's lists name directories that no tree holds.
-                "(update_search_paths) a directory put in front does not exist: /qn/lib",
-                "(update_search_paths) a directory put in front does not exist: /qn/exe/one",
-                "(update_search_paths) a directory put in front does not exist: /qn/exe/two",
-                "(main) qn_argv_zero: " + program,
-                "(main) newargz[0]: " + program,
-                "(main) newargz[1]: x",
-                "(main) newargz[2]: y",
+                message_line(Message::missing_directory, {"/qn/lib"}),
+                message_line(Message::missing_directory, {"/qn/exe/one"}),
+                message_line(Message::missing_directory, {"/qn/exe/two"}),
+                message_line(Message::qn_argv_zero, {program}),
+                message_line(Message::newargz, {"0", program}),
+                message_line(Message::newargz, {"1", "x"}),
+                message_line(Message::newargz, {"2", "y"}),
                 program_end_line(0),
             }));
   EXPECT_EQ(decoded_report(tree.report_file()), expected_report(tree, {program, "x", "y"}));
@@ -391,25 +393,35 @@ struct FailureCase {
 const FailureCase failure_cases[] = {
     // Only a file named exactly as given counts, so the search finds nothing, and the wrapper
     // runs from where the system says: here a directory with no .libs.
-    {"NotFoundRunsFromWhereTheSystemSays",
-     "nolibs/demo_roster.exe",
-     "demo_roster",
-     {"--qn-debug"},
-     127,
-     {"(main) qn_argv_zero: @/nolibs/.libs/demo_roster.exe",
-      "(main) newargz[0]: @/nolibs/.libs/demo_roster.exe",
-      "(main) failed to launch target \"@/nolibs/.libs/demo_roster.exe\": No such file or "
-      "directory"}},
-    {"NotFoundIsSilentUntraced", "nolibs/demo_roster.exe", "nolibs/missing.exe", {}, 127, {}},
-    {"NoLibsBesideIt",
-     "nolibs/demo_roster.exe",
-     "nolibs/demo_roster.exe",
-     {"--qn-debug", "x"},
-     127,
-     {"(main) newargz[1]: x",
-      "(main) failed to launch target \"@/nolibs/.libs/demo_roster.exe\": No such file or "
-      "directory"}},
-    {"NoLibsUntracedIsSilent", "nolibs/demo_roster.exe", "nolibs/demo_roster.exe", {"x"}, 127, {}},
+    {.label = "NotFoundRunsFromWhereTheSystemSays",
+     .wrapper = "nolibs/demo_roster.exe",
+     .started_as = "demo_roster",
+     .args = {"--qn-debug"},
+     .status = 127,
+     .messages = {message_line(Message::qn_argv_zero, {"@/nolibs/.libs/demo_roster.exe"}),
+                  message_line(Message::newargz, {"0", "@/nolibs/.libs/demo_roster.exe"}),
+                  message_line(Message::launch_failed,
+                               {"@/nolibs/.libs/demo_roster.exe", "No such file or directory"})}},
+    {.label = "NotFoundIsSilentUntraced",
+     .wrapper = "nolibs/demo_roster.exe",
+     .started_as = "nolibs/missing.exe",
+     .args = {},
+     .status = 127,
+     .messages = {}},
+    {.label = "NoLibsBesideIt",
+     .wrapper = "nolibs/demo_roster.exe",
+     .started_as = "nolibs/demo_roster.exe",
+     .args = {"--qn-debug", "x"},
+     .status = 127,
+     .messages = {message_line(Message::newargz, {"1", "x"}),
+                  message_line(Message::launch_failed,
+                               {"@/nolibs/.libs/demo_roster.exe", "No such file or directory"})}},
+    {.label = "NoLibsUntracedIsSilent",
+     .wrapper = "nolibs/demo_roster.exe",
+     .started_as = "nolibs/demo_roster.exe",
+     .args = {"x"},
+     .status = 127,
+     .messages = {}},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }

@@ -4,14 +4,14 @@
 #include "platform/runtime.h"
 #include "settings_format/carried_settings.h"
 #include "support/diagnostics.h"
+#include "support/messages.h"
 
 int main(int argc, char** argv) {
   size_t size = 0;
   const unsigned char* settings = platform::find_settings_section(&size);
-  if (!take_carried_settings(settings, size)) {
-    fatal_error(__FILE__, __LINE__,
-                "this wrapper carries no settings, or damaged ones: make it again with "
-                "make-wrapper");
+  CarriedValues values;
+  if (!take_carried_settings(settings, size, &values)) {
+    fatal_error(__FILE__, __LINE__, fatal_text(Message::no_settings));
   }
-  return run_wrapper(argc, argv);
+  return run_wrapper(argc, argv, values);
 }

@@ -1,18 +1,14 @@
 #include "launcher/program_watch.h"
 
 #include "support/diagnostics.h"
+#include "support/messages.h"
 
-// The function names in the lines are those of the seam's steps that failed.
 void trace_watch_fault(const platform::WatchFault& fault) {
   if (fault.step == platform::WatchStep::join_job) {
-    debug_trace(
-        __FILE__, __LINE__,
-        "(runtime_join_new_job) cannot join a job, the program will outlive a killed wrapper: error %lu\n",
-        fault.error);
+    debug_trace(__FILE__, __LINE__, trace_text(Message::job_not_joined), fault.error);
     return;
   }
-  debug_trace(__FILE__, __LINE__,
-              "(runtime_set_kill_on_close) cannot %s kill-on-close: error %lu\n",
+  debug_trace(__FILE__, __LINE__, trace_text(Message::kill_on_close_refused),
               fault.step == platform::WatchStep::set_kill_on_close ? "set" : "clear", fault.error);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-// The seam hands each refused step back; the wrapper's trace names it as it always has.
+// The seam hands each refused step back; the trace says which.
 TEST(WatchFault, IsTracedAsTheStepThatTheSystemRefused) {
   using platform::WatchStep;
   struct Case {
@@ -18,11 +18,11 @@ TEST(WatchFault, IsTracedAsTheStepThatTheSystemRefused) {
   };
   const Case cases[] = {
       {{WatchStep::join_job, 5},
-       "(runtime_join_new_job) cannot join a job, the program will outlive a killed wrapper: error 5"},
+       "(trace_watch_fault) cannot join a job, the program will outlive a killed wrapper: error 5"},
       {{WatchStep::set_kill_on_close, 87},
-       "(runtime_set_kill_on_close) cannot set kill-on-close: error 87"},
+       "(trace_watch_fault) cannot set kill-on-close: error 87"},
       {{WatchStep::clear_kill_on_close, 4294967295u},
-       "(runtime_set_kill_on_close) cannot clear kill-on-close: error 4294967295"},
+       "(trace_watch_fault) cannot clear kill-on-close: error 4294967295"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(traced_messages([&] { trace_watch_fault(c.fault); }),

@@ -3,24 +3,26 @@
 #include "launcher/test_build_config.h"
 
 #include "script/wrapper_script_text.h"
-#include "settings_format/carried_values.h"
 
 const char* wrapper_source_file = "./.libs/qn-demo_roster.cpp";
-const char* target_program = "demo_roster.exe";
-const char* exe_path_var = "PATH";
-const char* exe_path_value = "/qn/exe/one;/qn/exe/two;";
-const char* lib_path_var = "PATH";
-const char* lib_path_value = "/qn/lib;";
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
-const char* wrapper_banner = "quarnel wrapper (test build) 0.0\n";
+
+// Only the program's name among the script's values, the one value the text names.
+const CarriedValues test_carried_values = {
+    .target_program = "demo_roster.exe",
+    .exe_path_var = "PATH",
+    .exe_path_value = "/qn/exe/one;/qn/exe/two;",
+    .lib_path_var = "PATH",
+    .lib_path_value = "/qn/lib;",
+    .banner = "quarnel wrapper (test build) 0.0\n",
+    .script_values = "demo_roster",
+};
 
 // A line long enough to be written in two pieces, with a value in it (\001, the mark of the
 // program's name), and an empty one.
 static const char test_script_text[] =
     "#! /bin/sh\n\n# the test build's script for \001, on a line that is longer than one piece may hold\nexit 0\n";
 const char* wrapper_script_text() { return test_script_text; }
-// Only the program's name, the one value the text names.
-const char* wrapper_script_values = "demo_roster";
 
 const char* const test_wrapper_script =
     "#! /bin/sh\n\n# the test build's script for demo_roster, on a line that is longer than one "

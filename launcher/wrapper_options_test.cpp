@@ -74,7 +74,8 @@ TEST(ScanWrapperOptions, CopiesEveryOtherArgumentInOrderAndEndsTheVector) {
     debug_enabled = 0;
     CommandLine line(c.args);
     int forward_count = -1;
-    char** newargz = scan_wrapper_options(line.argc(), line.argv(), &forward_count);
+    char** newargz = scan_wrapper_options(line.argc(), line.argv(),
+                                          test_carried_values.script_values, &forward_count);
     EXPECT_EQ(debug_enabled, c.debug);
     ASSERT_EQ(forward_count, static_cast<int>(c.forwarded.size()) + 1);
     for (size_t slot = 1; slot <= c.forwarded.size(); ++slot) {
@@ -93,7 +94,7 @@ TEST(ScanWrapperOptions, CopiesEveryOtherArgumentInOrderAndEndsTheVector) {
 TEST(ScanWrapperOptions, AnEmptyArgumentVectorGivesSlotZeroAndTheTerminator) {
   char* argv[] = {nullptr};
   int forward_count = -1;
-  char** newargz = scan_wrapper_options(0, argv, &forward_count);
+  char** newargz = scan_wrapper_options(0, argv, test_carried_values.script_values, &forward_count);
   EXPECT_EQ(forward_count, 1);
   EXPECT_EQ(newargz[1], nullptr);
   free(static_cast<void*>(newargz));
@@ -113,33 +114,57 @@ struct EndingCase {
 const std::vector<std::string> nothing;
 
 const EndingCase ending_cases[] = {
-    {"DumpAmongArguments", {"a", "--qn-dump-script", "b"}, 0, test_wrapper_script, nothing},
-    {"DumpFirst", {"--qn-dump-script"}, 0, test_wrapper_script, nothing},
-    {"DumpTracesNothing", {"--qn-debug", "--qn-dump-script"}, 0, test_wrapper_script, nothing},
-    {"DumpStopsTheScan", {"--qn-dump-script", "--qn-help"}, 0, test_wrapper_script, nothing},
-    {"RejectsHelp", {"--qn-help"}, 1, "", {"FATAL: unrecognized --qn- option: '--qn-help'."}},
-    {"RejectsTheBarePrefix", {"--qn-"}, 1, "", {"FATAL: unrecognized --qn- option: '--qn-'."}},
-    {"RejectsALongerDebug",
-     {"x", "--qn-debugx"},
-     1,
-     "",
-     {"FATAL: unrecognized --qn- option: '--qn-debugx'."}},
-    {"RejectsALongerDump",
-     {"--qn-dump-scripts"},
-     1,
-     "",
-     {"FATAL: unrecognized --qn- option: '--qn-dump-scripts'."}},
-    {"RejectsBeforeTheDump",
-     {"a", "--qn- x", "--qn-dump-script"},
-     1,
-     "",
-     {"FATAL: unrecognized --qn- option: '--qn- x'."}},
-    {"DumpToAFullDiskFails",
-     {"--qn-dump-script"},
-     1,
-     "",
-     {"FATAL: cannot write the script: No space left on device."},
-     "/dev/full"},
+    {.label = "DumpAmongArguments",
+     .args = {"a", "--qn-dump-script", "b"},
+     .status = 0,
+     .output = test_wrapper_script,
+     .messages = nothing},
+    {.label = "DumpFirst",
+     .args = {"--qn-dump-script"},
+     .status = 0,
+     .output = test_wrapper_script,
+     .messages = nothing},
+    {.label = "DumpTracesNothing",
+     .args = {"--qn-debug", "--qn-dump-script"},
+     .status = 0,
+     .output = test_wrapper_script,
+     .messages = nothing},
+    {.label = "DumpStopsTheScan",
+     .args = {"--qn-dump-script", "--qn-help"},
+     .status = 0,
+     .output = test_wrapper_script,
+     .messages = nothing},
+    {.label = "RejectsHelp",
+     .args = {"--qn-help"},
+     .status = 1,
+     .output = "",
+     .messages = {"FATAL: unrecognized --qn- option: '--qn-help'."}},
+    {.label = "RejectsTheBarePrefix",
+     .args = {"--qn-"},
+     .status = 1,
+     .output = "",
+     .messages = {"FATAL: unrecognized --qn- option: '--qn-'."}},
+    {.label = "RejectsALongerDebug",
+     .args = {"x", "--qn-debugx"},
+     .status = 1,
+     .output = "",
+     .messages = {"FATAL: unrecognized --qn- option: '--qn-debugx'."}},
+    {.label = "RejectsALongerDump",
+     .args = {"--qn-dump-scripts"},
+     .status = 1,
+     .output = "",
+     .messages = {"FATAL: unrecognized --qn- option: '--qn-dump-scripts'."}},
+    {.label = "RejectsBeforeTheDump",
+     .args = {"a", "--qn- x", "--qn-dump-script"},
+     .status = 1,
+     .output = "",
+     .messages = {"FATAL: unrecognized --qn- option: '--qn- x'."}},
+    {.label = "DumpToAFullDiskFails",
+     .args = {"--qn-dump-script"},
+     .status = 1,
+     .output = "",
+     .messages = {"FATAL: cannot write the script: No space left on device."},
+     .stdout_to = "/dev/full"},
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.label; }
@@ -163,7 +188,9 @@ TEST_P(ScanWrapperOptionsDeathTest, EndsTheRun) {
                                  if (freopen(to, "w", stdout) == nullptr) exit(98);
                                  CommandLine line(c.args);
                                  int forward_count = 0;
-                                 scan_wrapper_options(line.argc(), line.argv(), &forward_count);
+                                 scan_wrapper_options(line.argc(), line.argv(),
+                                                      test_carried_values.script_values,
+                                                      &forward_count);
                                  fprintf(stderr, "the scan returned\n");
                                }),
               testing::ExitedWithCode(c.status), "");

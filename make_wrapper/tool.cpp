@@ -58,8 +58,8 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
 }
 
 // The wrapper compiled: its part, and the prebuilt common code it is linked with.
-void add_compile_command(const Request& request, const Architecture& arch,
-                         const std::string& subsystem, WrapperJob* job) {
+void add_compile_command(const Request& request, const Architecture& arch, Subsystem subsystem,
+                         WrapperJob* job) {
   std::vector<std::string> objects = prebuilt_objects(arch);
   CompileInputs inputs = {arch, request.cxx, subsystem, objects};
   CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
@@ -69,7 +69,7 @@ void add_compile_command(const Request& request, const Architecture& arch,
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
-Problem stamped_job(const Architecture& arch, const std::string& blob, const std::string& subsystem,
+Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem subsystem,
                     WrapperJob* job) {
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
@@ -124,6 +124,13 @@ PathForms below(const PathForms& dir, const std::string& rest) {
   return path;
 }
 
+// --subsystem's kind, else the program's own, when it is there to read; a console program's
+// wrapper otherwise.
+Subsystem wrapper_subsystem(const Request& request, const PathForms& program) {
+  if (request.subsystem) return *request.subsystem;
+  return subsystem_named(program_subsystem(native_form(program))).value_or(Subsystem::console);
+}
+
 Problem make(const Request& request, std::span<const Architecture> archs) {
   const WrapperSettings& s = request.settings;
   const Architecture* arch = find_arch(request.arch, archs);
@@ -161,9 +168,7 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
       report_warning(warning);
     }
   }
-  // The program's own kind, when it is there to read; a console program's wrapper otherwise.
-  std::string subsystem = request.subsystem;
-  if (subsystem.empty()) subsystem = program_subsystem(native_form(program));
+  Subsystem subsystem = wrapper_subsystem(request, program);
   std::string blob = settings_blob(s);
   WrapperJob job = job_for(request, blob);
   job.source_text = common_source(arch->runtime) + job.part_text;

@@ -7,13 +7,14 @@
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 #include "support/string_helpers.h"
 
 // The runtime's MAX_PATH, which holds the current directory's text and terminator in most runs.
 static constexpr int find_cwd_buffer_size = 260;
 
 int check_executable(const char* path) {
-  debug_trace(__FILE__, __LINE__, "(check_executable): %s\n", text_or_empty(path));
+  debug_trace(__FILE__, __LINE__, trace_text(Message::check_executable), text_or_empty(path));
   if (path == nullptr || path[0] == '\0') return 0;
   unsigned short mode;
   if (platform::read_file_mode(path, &mode) != 0) return 0;
@@ -22,7 +23,7 @@ int check_executable(const char* path) {
 }
 
 int make_executable(const char* path) {
-  debug_trace(__FILE__, __LINE__, "(make_executable): %s\n", text_or_empty(path));
+  debug_trace(__FILE__, __LINE__, trace_text(Message::make_executable), text_or_empty(path));
   if (path == nullptr || path[0] == '\0') return 0;
   unsigned short mode;
   if (platform::read_file_mode(path, &mode) != 0) return 0;
@@ -59,7 +60,8 @@ static char* find_candidate_in_cwd(const char* name) {
   if (platform::_getcwd(directory, find_cwd_buffer_size) == nullptr) {
     directory = static_cast<char*>(checked_alloc(platform::current_directory_most));
     if (platform::read_current_directory(directory, platform::current_directory_most) == nullptr) {
-      fatal_error(__FILE__, __LINE__, "getcwd failed: %s", text_or_null(strerror(errno)));
+      fatal_error(__FILE__, __LINE__, fatal_text(Message::getcwd_failed),
+                  text_or_null(strerror(errno)));
     }
   }
   char* candidate = find_join_candidate(directory, strlen(directory), name);
@@ -94,7 +96,7 @@ static char* find_in_search_path(const char* name) {
 }
 
 char* find_executable(const char* name) {
-  debug_trace(__FILE__, __LINE__, "(find_executable): %s\n", text_or_empty(name));
+  debug_trace(__FILE__, __LINE__, trace_text(Message::find_executable), text_or_empty(name));
   if (name == nullptr || name[0] == '\0') return nullptr;
   if (find_is_absolute_name(name)) {
     char* found = find_keep_if_executable(copy_string(name));

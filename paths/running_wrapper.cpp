@@ -7,6 +7,7 @@
 #include "platform/runtime.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
+#include "support/messages.h"
 #include "support/string_helpers.h"
 
 // The search takes PATH before the current directory and adds no ".exe", where a caller such as
@@ -68,8 +69,7 @@ char* locate_running_wrapper(char* found) {
   char* running = running_wrapper_file();
   if (running == nullptr) return found;
   if (found == nullptr) {
-    debug_trace(__FILE__, __LINE__,
-                "(locate_running_wrapper) found nothing; the wrapper runs from %s\n", running);
+    debug_trace(__FILE__, __LINE__, trace_text(Message::found_nothing), running);
     return running;
   }
   platform::FileIdentity identity;
@@ -78,17 +78,13 @@ char* locate_running_wrapper(char* found) {
     return found;
   }
   if (!identity_is(found, identity)) {
-    debug_trace(__FILE__, __LINE__,
-                "(locate_running_wrapper) %s is another file; the wrapper runs from %s\n", found,
-                running);
+    debug_trace(__FILE__, __LINE__, trace_text(Message::found_another_file), found, running);
   } else if (in_the_same_directory(found, running)) {
     free(running);
     return found;
   } else {
-    debug_trace(
-        __FILE__, __LINE__,
-        "(locate_running_wrapper) %s is this file in another directory; the wrapper runs from %s\n",
-        found, running);
+    debug_trace(__FILE__, __LINE__, trace_text(Message::found_in_another_directory), found,
+                running);
   }
   free(found);
   return running;

@@ -21,4 +21,19 @@ TEST(FullPathPosix, KeepsTheStepsBack) {
   free(full);
 }
 
+// 127 is also the loader's status for a program it cannot set up; Windows' loader statuses are a
+// program's own here.
+TEST(ExitStatusMeaningPosix, OnlyTheLoadersStatusCarriesAMeaning) {
+  const struct {
+    uint32_t status;
+    const char* meaning;
+  } cases[] = {
+      {127, "127 is also how the loader ends a program whose shared libraries it cannot load"},
+      {0xC0000135, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(platform::describe_exit_status(c.status), c.meaning) << c.status;
+  }
+}
+
 }  // namespace

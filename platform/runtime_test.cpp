@@ -103,4 +103,12 @@ TEST(RunningFile, IsTheFileTheTestProgramWasStartedFrom) {
   free(running);
 }
 
+// What a status means is the system's own: a status that neither system names stays bare in the
+// trace, Ctrl-C's among them.
+TEST(ExitStatusMeaning, NoneForStatusesNeitherSystemNames) {
+  for (uint32_t status : {0u, 3u, 0x7FFFFFFFu, 0xC000013Au, 0xFFFFFFFFu}) {
+    EXPECT_EQ(platform::describe_exit_status(status), nullptr) << status;
+  }
+}
+
 }  // namespace

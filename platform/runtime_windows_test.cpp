@@ -62,4 +62,22 @@ TEST(FullPathWindows, ReadsPathsAsTheFileCallsDo) {
   }
 }
 
+// The loader's failures, which end a program before its first instruction, are named; 127 is a
+// program's own status here, whatever a POSIX loader makes of it.
+TEST(ExitStatusMeaningWindows, TheLoadersFailuresCarryWhatTheyMean) {
+  const struct {
+    uint32_t status;
+    const char* meaning;
+  } cases[] = {
+      {0xC0000135, "a DLL the program needs was not found in the directories now in front of PATH"},
+      {0xC0000139,
+       "a DLL it loaded lacks a function it imports: another build of that DLL came first"},
+      {0xC000007B, "the program or a DLL it loads is not built for this system (32-bit or 64-bit)"},
+      {127, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(platform::describe_exit_status(c.status), c.meaning) << c.status;
+  }
+}
+
 }  // namespace

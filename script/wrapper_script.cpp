@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "script/wrapper_script_text.h"
-#include "settings_format/carried_values.h"
 
 namespace {
 
@@ -36,7 +35,8 @@ bool write_to_file(const char* bytes, unsigned length, void* out) {
 
 }  // namespace
 
-bool for_each_script_piece(const char* text, ScriptPieceWriter write_piece, void* context) {
+bool for_each_script_piece(const char* text, const char* values, ScriptPieceWriter write_piece,
+                           void* context) {
   PieceBuffer piece{{}, 0, true, true};
   for (const char* at = text; *at != '\0'; ++at) {
     unsigned char c = static_cast<unsigned char>(*at);
@@ -44,7 +44,7 @@ bool for_each_script_piece(const char* text, ScriptPieceWriter write_piece, void
       add_to_piece(&piece, *at, write_piece, context);
       continue;
     }
-    const char* value = wrapper_script_values;
+    const char* value = values;
     for (unsigned skipped = 1; skipped < c; ++skipped) value += strlen(value) + 1;
     for (; *value != '\0'; ++value) {
       add_to_piece(&piece, *value, write_piece, context);
@@ -54,8 +54,8 @@ bool for_each_script_piece(const char* text, ScriptPieceWriter write_piece, void
   return piece.written;
 }
 
-bool write_wrapper_script(FILE* out) {
-  return for_each_script_piece(wrapper_script_text(), write_to_file, out);
+bool write_wrapper_script(FILE* out, const char* values) {
+  return for_each_script_piece(wrapper_script_text(), values, write_to_file, out);
 }
 
 const char* unpack_script_text(const char* packed, unsigned long size, char* unpacked) {

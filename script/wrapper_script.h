@@ -7,15 +7,17 @@
 // line feed in its last, and an empty line comes as a length of 0 (bytes holds its line feed).
 using ScriptPieceWriter = bool (*)(const char* bytes, unsigned length, void* context);
 
-// Hands the script, text (the fixed text) with each value in its place, to write_piece piece by
-// piece, the same pieces on every call whatever the values' lengths; says whether every call
-// returned true. A false one does not stop the ones after it.
-bool for_each_script_piece(const char* text, ScriptPieceWriter write_piece, void* context);
+// Hands the script, text (the fixed text) with each of values (in ScriptValue's order, NUL after
+// NUL) in its place, to write_piece piece by piece, the same pieces on every call whatever the
+// values' lengths; says whether every call returned true. A false one does not stop the ones after
+// it.
+bool for_each_script_piece(const char* text, const char* values, ScriptPieceWriter write_piece,
+                           void* context);
 
-// Writes the whole script to out in its pieces, an empty line as one fputc, and says whether
-// every write went through; a failed write does not stop the ones after it. Neither flushes nor
-// closes out.
-bool write_wrapper_script(FILE* out);
+// Writes the whole script with values to out in its pieces, an empty line as one fputc, and says
+// whether every write went through; a failed write does not stop the ones after it. Neither flushes
+// nor closes out.
+bool write_wrapper_script(FILE* out, const char* values);
 
 // The packing of the script's fixed text in the common code: a byte below 0x80 stands for
 // itself; a byte b from 0x80 and the two after it, d low and high, for the packed_run_shortest +

@@ -9,13 +9,6 @@
 // Null until the settings are taken, as nothing reads them before; but the message that the
 // wrapper carries no settings names a source file, which it then has none of.
 const char* wrapper_source_file = "(no settings)";
-const char* target_program;
-const char* exe_path_var;
-const char* exe_path_value;
-const char* lib_path_var;
-const char* lib_path_value;
-const char* wrapper_banner;
-const char* wrapper_script_values;
 // Writable, so that it lies in the initialised data where the build tool looks for it.
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -28,10 +21,16 @@ inline uint32_t read_u32(const unsigned char* bytes) {
   return value;
 }
 
-// Where each entry goes, in CarriedEntry's order.
-const char** const carried_texts[carried_entry_count] = {
-    &wrapper_source_file, &target_program, &exe_path_var,   &exe_path_value,
-    &lib_path_var,        &lib_path_value, &wrapper_banner, &wrapper_script_values,
+// Where each entry but the source file goes, in CarriedEntry's order.
+const char* CarriedValues::*const carried_fields[carried_entry_count] = {
+    nullptr,
+    &CarriedValues::target_program,
+    &CarriedValues::exe_path_var,
+    &CarriedValues::exe_path_value,
+    &CarriedValues::lib_path_var,
+    &CarriedValues::lib_path_value,
+    &CarriedValues::banner,
+    &CarriedValues::script_values,
 };
 
 // Compared as one number, which the compiler loads in place: a call of memcmp would be an import
@@ -57,7 +56,7 @@ bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
 
 // Checks the head and each entry: inside the settings, with its NUL after it, and the script's
 // values all there.
-bool take_carried_settings(const unsigned char* settings, size_t size) {
+bool take_carried_settings(const unsigned char* settings, size_t size, CarriedValues* values) {
   if (settings == nullptr || size < carried_settings_head_size || !holds_the_magic(settings)) {
     return false;
   }
@@ -77,7 +76,12 @@ bool take_carried_settings(const unsigned char* settings, size_t size) {
     if (i == carried_script_values && !holds_every_script_value(settings + offset, length)) {
       return false;
     }
-    *carried_texts[i] = reinterpret_cast<const char*>(settings + offset);
+    const char* text = reinterpret_cast<const char*>(settings + offset);
+    if (i == carried_source_file) {
+      wrapper_source_file = text;
+    } else {
+      values->*carried_fields[i] = text;
+    }
   }
   return true;
 }

@@ -23,12 +23,12 @@
 
 namespace {
 
-// The script as the wrapper writes it for --qn-dump-script.
-std::string dumped_script() {
+// The script as the wrapper writes it for --qn-dump-script with values.
+std::string dumped_script(const char* values) {
   FILE* out = tmpfile();
   EXPECT_NE(out, nullptr);
   if (out == nullptr) return "";
-  EXPECT_TRUE(write_wrapper_script(out));
+  EXPECT_TRUE(write_wrapper_script(out, values));
   std::string text(static_cast<size_t>(ftell(out)), '\0');
   rewind(out);
   EXPECT_EQ(fread(text.data(), 1, text.size(), out), text.size());
@@ -46,8 +46,11 @@ void put_u32(std::string* blob, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) (*blob)[at + i] = static_cast<char>(value >> (8 * i) & 0xff);
 }
 
-bool taken(const std::string& blob, size_t size) {
-  return take_carried_settings(reinterpret_cast<const unsigned char*>(blob.data()), size);
+// Whether the wrapper's reader takes the first size bytes of blob, into values when given.
+bool taken(const std::string& blob, size_t size, CarriedValues* values = nullptr) {
+  CarriedValues scratch{};
+  return take_carried_settings(reinterpret_cast<const unsigned char*>(blob.data()), size,
+                               values != nullptr ? values : &scratch);
 }
 
 // One call of the dump's writer: the bytes it was handed, and 0 for an empty line.
@@ -61,10 +64,10 @@ std::ostream& operator<<(std::ostream& out, const Piece& piece) {
   return out << piece.length << " '" << piece.bytes << "'";
 }
 
-std::vector<Piece> pieces_written(const char* text) {
+std::vector<Piece> pieces_written(const char* text, const char* values) {
   std::vector<Piece> pieces;
   for_each_script_piece(
-      text,
+      text, values,
       [](const char* bytes, unsigned length, void* context) {
         static_cast<std::vector<Piece>*>(context)->push_back(
             {length, std::string(bytes, length == 0 ? 1 : length)});
@@ -124,17 +127,18 @@ TEST(SettingsBlob, TheWrapperTakesBackEveryValue) {
   };
   for (const Case& c : cases) {
     std::string blob = settings_blob(c.settings);
-    ASSERT_TRUE(taken(blob, blob.size())) << c.what;
+    CarriedValues values{};
+    ASSERT_TRUE(taken(blob, blob.size(), &values)) << c.what;
     EXPECT_EQ(blob.back(), '\0') << c.what;
     EXPECT_STREQ(wrapper_source_file, ("./.libs/qn-" + c.settings.program_name + ".cpp").c_str())
         << c.what;
-    EXPECT_STREQ(target_program, c.settings.target_program.c_str()) << c.what;
-    EXPECT_STREQ(exe_path_var, "PATH") << c.what;
-    EXPECT_STREQ(exe_path_value, c.exe_list) << c.what;
-    EXPECT_STREQ(lib_path_var, "PATH") << c.what;
-    EXPECT_STREQ(lib_path_value, c.lib_list) << c.what;
-    EXPECT_STREQ(wrapper_banner, "quarnel wrapper (Pellux quarnel) 2.4.2\n") << c.what;
-    const char* value = wrapper_script_values;
+    EXPECT_STREQ(values.target_program, c.settings.target_program.c_str()) << c.what;
+    EXPECT_STREQ(values.exe_path_var, "PATH") << c.what;
+    EXPECT_STREQ(values.exe_path_value, c.exe_list) << c.what;
+    EXPECT_STREQ(values.lib_path_var, "PATH") << c.what;
+    EXPECT_STREQ(values.lib_path_value, c.lib_list) << c.what;
+    EXPECT_STREQ(values.banner, "quarnel wrapper (Pellux quarnel) 2.4.2\n") << c.what;
+    const char* value = values.script_values;
     for (const std::string& expected : script_values(c.settings)) {
       EXPECT_EQ(value, expected) << c.what;
       value += strlen(value) + 1;
@@ -186,18 +190,19 @@ TEST(SettingsBlob, TheDumpWritesTheWholeScriptInTheSamePieces) {
   };
   for (const Case& c : cases) {
     std::string blob = settings_blob(c.settings);
-    ASSERT_TRUE(taken(blob, blob.size())) << c.what;
+    CarriedValues values{};
+    ASSERT_TRUE(taken(blob, blob.size(), &values)) << c.what;
     std::string script = filled_script(c.settings);
-    EXPECT_EQ(pieces_written(wrapper_script_text()), pieces_of_the_whole_script(script)) << c.what;
-    EXPECT_EQ(dumped_script(), script) << c.what;
+    EXPECT_EQ(pieces_written(wrapper_script_text(), values.script_values),
+              pieces_of_the_whole_script(script))
+        << c.what;
+    EXPECT_EQ(dumped_script(values.script_values), script) << c.what;
   }
 }
 
 // The writer on texts of the tests' own: every length a line may have against the piece limit,
 // with a value that crosses a piece's end.
 TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
-  const char* const values = wrapper_script_values;
-  wrapper_script_values = "vvvv";
   const std::string value(1, static_cast<char>(script_value_mark(script_program_name)));
   struct Case {
     const char* what;
@@ -215,7 +220,7 @@ TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
       {"a value that ends a piece", std::string(75, 'a') + value + "\n", {79, 1}},
   };
   for (const Case& c : cases) {
-    std::vector<Piece> pieces = pieces_written(c.text.c_str());
+    std::vector<Piece> pieces = pieces_written(c.text.c_str(), "vvvv");
     std::vector<unsigned> lengths;
     std::string bytes;
     for (const Piece& piece : pieces) {
@@ -227,7 +232,6 @@ TEST(ScriptPieces, LinesInPiecesOfAtMost79BytesAndEmptyLinesAsOneLineFeed) {
     if (size_t at = expected.find(value); at != std::string::npos) expected.replace(at, 1, "vvvv");
     EXPECT_EQ(bytes, expected) << c.what;
   }
-  wrapper_script_values = values;
 }
 
 TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
@@ -274,7 +278,8 @@ TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
   std::string more = whole;
   put_u32(&more, last_at + 4, values_length + 1);
   EXPECT_FALSE(taken(more, more.size())) << "a script value more";
-  EXPECT_FALSE(take_carried_settings(nullptr, 0)) << "no settings at all";
+  CarriedValues values{};
+  EXPECT_FALSE(take_carried_settings(nullptr, 0, &values)) << "no settings at all";
 }
 
 TEST(SettingsBlob, TheLargestSectionAStampedWrapperTakesIsEnoughForTheLongestLists) {

@@ -9,33 +9,36 @@
 const char* program_name = "quarnel-wrapper";
 int debug_enabled = 0;
 
-// Redirected to a file or a pipe, standard error is fully buffered by Windows' runtime: a line
-// left in the buffer would stand after the program's own output, or be lost with a killed
-// wrapper, exactly when it is needed.
-static void diagnostics_hand_over() { fflush(stderr); }
-
+// One line: the prefix, kind ("" or "FATAL: "), the message and ending, the line's one line end.
 // The prefix and the message are two writes straight into the stream: nothing is formatted into
-// a buffer of ours, so a report can still be written when memory is exhausted.
+// a buffer of ours, so a report can still be written when memory is exhausted. Redirected to a
+// file or a pipe, standard error is fully buffered by Windows' runtime: a line left in the buffer
+// would stand after the program's own output, or be lost with a killed wrapper, exactly when it
+// is needed.
+__attribute__((format(printf, 4, 0))) static void diagnostics_write_line(
+    const char* file, int line, const char* kind, const char* format, va_list values,
+    const char* ending, size_t ending_length) {
+  platform::ready_standard_stream(2);
+  FILE* out = stderr;
+  fprintf(out, "%s:%s:%d: %s", program_name, file, line, kind);
+  vfprintf(out, format, values);
+  fwrite(ending, 1, ending_length, out);
+  fflush(out);
+}
+
 void debug_trace(const char* file, int line, const char* format, ...) {
   if (debug_enabled == 0) return;
-  platform::ready_standard_stream(2);
-  fprintf(stderr, "%s:%s:%d: ", program_name, file, line);
   va_list values;
   va_start(values, format);
-  vfprintf(stderr, format, values);
+  diagnostics_write_line(file, line, "", format, values, "\n", 1);
   va_end(values);
-  diagnostics_hand_over();
 }
 
 void fatal_error(const char* file, int line, const char* format, ...) {
-  platform::ready_standard_stream(2);
-  fprintf(stderr, "%s:%s:%d: %s: ", program_name, file, line, "FATAL");
   va_list values;
   va_start(values, format);
-  vfprintf(stderr, format, values);
+  diagnostics_write_line(file, line, "FATAL: ", format, values, ".\n", 2);
   va_end(values);
-  fwrite(".\n", 1, 2, stderr);
-  diagnostics_hand_over();
   exit(1);
 }
 

@@ -8,13 +8,14 @@ extern const char* program_name;
 // Nonzero turns the trace on; set once by the entry point for "--qn-debug".
 extern int debug_enabled;
 
-// Writes "NAME:FILE:LINE: " and then the formatted message to standard error, when tracing is on.
-// Appends nothing: every message carries its own line feed.
+// Writes "NAME:FILE:LINE: ", the formatted message and "\n" to standard error, when tracing is on.
+// The formats are the trace texts of support/messages.h.
 void debug_trace(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // Writes "NAME:FILE:LINE: FATAL: ", the formatted message and ".\n" to standard error and ends
-// the process with status 1 through the normal exit. Allocates nothing.
+// the process with status 1 through the normal exit. Allocates nothing. The formats are the fatal
+// texts of support/messages.h.
 [[noreturn]] void fatal_error(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -39,28 +39,32 @@ TEST_F(Diagnostics, TraceWritesPrefixThenMessageWhenAnyFlagTurnsItOn) {
   for (const auto& c : cases) {
     debug_enabled = c.flag;
     EXPECT_EQ(
-        captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s\n", "x"); }),
+        captured_stderr([] { debug_trace("./.libs/qn-x.cpp", 7, "(main) argv[0]: %s", "x"); }),
         c.written)
         << "tracing flag " << c.flag;
   }
 }
 
-TEST_F(Diagnostics, TraceAppendsNoLineFeedOfItsOwn) {
+// The texts carry no line end: each line gets exactly one, so a text's own would show as an empty
+// line.
+TEST_F(Diagnostics, TraceEndsEveryLineOnce) {
   debug_enabled = 1;
   EXPECT_EQ(captured_stderr([] {
               debug_trace("f", -3, "first");
-              debug_trace("f", 4, "(main) newargz[%d]: %s\n", 2, "y");
+              debug_trace("f", 4, "(main) newargz[%d]: %s", 2, "y");
+              debug_trace("f", 5, "own\n");
             }),
-            "demo_roster.exe:f:-3: firstdemo_roster.exe:f:4: (main) newargz[2]: y\n");
+            "demo_roster.exe:f:-3: first\ndemo_roster.exe:f:4: (main) newargz[2]: y\n"
+            "demo_roster.exe:f:5: own\n\n");
 }
 
 TEST_F(Diagnostics, TraceReadsTheNameAfreshAndOutsideTextIsNeverAFormat) {
   debug_enabled = 1;
   program_name = "%s%n";
-  EXPECT_EQ(captured_stderr([] { debug_trace("%d", 1, "(find_executable): %s\n", "%s%n%x"); }),
+  EXPECT_EQ(captured_stderr([] { debug_trace("%d", 1, "(find_executable): %s", "%s%n%x"); }),
             "%s%n:%d:1: (find_executable): %s%n%x\n");
   program_name = "";
-  EXPECT_EQ(captured_stderr([] { debug_trace("f", 2, "x\n"); }), ":f:2: x\n");
+  EXPECT_EQ(captured_stderr([] { debug_trace("f", 2, "x"); }), ":f:2: x\n");
 }
 
 TEST(DiagnosticsDeathTest, FatalWritesOneLineAndEndsWithStatusOne) {

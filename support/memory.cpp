@@ -4,8 +4,11 @@
 #include <string.h>
 
 #include "support/diagnostics.h"
+#include "support/messages.h"
 
-void exit_memory_exhausted() { fatal_error(__FILE__, __LINE__, "memory exhausted"); }
+void exit_memory_exhausted() {
+  fatal_error(__FILE__, __LINE__, fatal_text(Message::memory_exhausted));
+}
 
 void* checked_alloc(size_t size) {
   void* block = malloc(size);

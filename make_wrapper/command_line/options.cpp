@@ -1,40 +1,17 @@
 #include "make_wrapper/command_line/options.h"
 
+#include <string.h>
+
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "make_wrapper/command_line/nearest_name.h"
 #include "make_wrapper/files/making.h"
-#include "make_wrapper/image/program_subsystem.h"
 #include "make_wrapper/path_forms/windows_names.h"
 
 namespace {
-
-const char* const value_options[] = {
-    "--program-name", "--target-program", "--lib-dir",         "--exe-dir", "--deplib",
-    "--drive",        "--path-map",       "--quarnel-version", "--sed",     "--arch",
-    "--cxx",          "--subsystem",      "--output",
-};
-
-// Every option's name, for the one that a mistyped option was meant to be.
-const char* const every_option[] = {
-    "--program-name", "--target-program",  "--lib-dir", "--exe-dir", "--deplib", "--drive",
-    "--path-map",     "--quarnel-version", "--sed",     "--arch",    "--cxx",    "--subsystem",
-    "--output",       "--compile",         "--help",    "--version",
-};
-
-bool takes_value(const std::string& name) {
-  for (const char* option : value_options) {
-    if (name == option) return true;
-  }
-  return false;
-}
-
-// The action an option without a value asks for, or make when name is none of them.
-Action flag_action(const std::string& name) {
-  if (name == "--help" || name == "-h") return Action::help;
-  if (name == "--version") return Action::version;
-  return Action::make;
-}
 
 // What the command line gives that becomes settings only once the source of path forms is known.
 struct Given {
@@ -44,46 +21,188 @@ struct Given {
   std::string drive;
 };
 
-// Sets what the option name says to value; an empty string, or what is wrong.
-std::string take_value(const std::string& name, const std::string& value, Request* request,
-                       Given* given) {
-  WrapperSettings& s = request->settings;
-  if (name == "--program-name") {
-    s.program_name = value;
-  } else if (name == "--target-program") {
-    s.target_program = value;
-  } else if (name == "--lib-dir") {
-    if (!given->lib_dir.empty()) {
-      return "--lib-dir is given twice ('" + given->lib_dir + "', then '" + value +
-             "'): the library search list is one directory; give further directories of the "
-             "executable search list with --exe-dir, which may be given as often as needed";
-    }
-    given->lib_dir = value;
-  } else if (name == "--exe-dir") {
-    given->exe_dirs.push_back(value);
-  } else if (name == "--deplib") {
-    s.deplibs.push_back(value);
-  } else if (name == "--drive") {
-    given->drive = value;
-  } else if (name == "--path-map") {
-    given->path_maps.push_back(value);
-  } else if (name == "--quarnel-version") {
-    s.quarnel_version = value;
-  } else if (name == "--sed") {
-    s.sed = value;
-  } else if (name == "--arch") {
-    request->arch = value;
-  } else if (name == "--cxx") {
-    request->cxx = value;
-  } else if (name == "--subsystem") {
-    if (value != console_subsystem && value != windows_subsystem) {
-      return "--subsystem must be console or windows: '" + value + "'";
-    }
-    request->subsystem = value;
-  } else if (name == "--output") {
-    request->output = value;
+// Takes an option's value (empty for an option that takes none) into the request; an empty
+// string, or what is wrong with the value.
+using OptionSetter = std::string (*)(const std::string& value, Request* request, Given* given);
+
+// One option of make-wrapper's, the one place that says what it takes, what --help says of it and
+// where its value goes. A new option is a new row, in the place where --help is to list it.
+struct OptionRow {
+  const char* name;             // --program-name
+  const char* value = nullptr;  // what --help calls its value, NAME; null: it takes none
+  bool repeats = false;         // may be given again, each value taken in turn
+  // What a second value of an option that does not repeat gets said after "is given twice ('A',
+  // then 'B'): "; null for "give it once".
+  const char* once = nullptr;
+  // What --help says of it, its lines apart by "\n"; @DEFAULT@ stands for default_value, and
+  // @CARRIED@ for the architectures this installation carries.
+  const char* help;
+  const char* default_value = nullptr;
+  const char* alias = nullptr;  // another name of it, which --help shows after its own
+  OptionSetter set;
+};
+
+const OptionRow option_table[] = {
+    {.name = "--program-name",
+     .value = "NAME",
+     .help = "the program's name without .exe, e.g. demo_roster",
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->settings.program_name = value;
+           return std::string();
+         }},
+    {.name = "--target-program",
+     .value = "FILE",
+     .help = "the program's file inside .libs (default NAME.exe)",
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->settings.target_program = value;
+           return std::string();
+         }},
+    {.name = "--lib-dir",
+     .value = "DIR",
+     .once = "the library search list is one directory; give further directories of the "
+             "executable search list with --exe-dir, which may be given as often as needed",
+     .help = "the build tree's library output directory, an absolute path:\n"
+             "the library search list, one directory",
+     .set =
+         [](const std::string& value, Request*, Given* given) {
+           given->lib_dir = value;
+           return std::string();
+         }},
+    {.name = "--exe-dir",
+     .value = "DIR",
+     .repeats = true,
+     .help = "a directory of the executable search list; repeatable, in\n"
+             "order (default: the library directory alone)",
+     .set =
+         [](const std::string& value, Request*, Given* given) {
+           given->exe_dirs.push_back(value);
+           return std::string();
+         }},
+    {.name = "--deplib",
+     .value = "PATH",
+     .repeats = true,
+     .help = "an uninstalled library the program depends on; repeatable",
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->settings.deplibs.push_back(value);
+           return std::string();
+         }},
+    {.name = "--path-map",
+     .value = "POSIX=WINDOWS",
+     .repeats = true,
+     .help = "the directory POSIX is WINDOWS on Windows, and so is all\n"
+             "beneath it; repeatable, the longest prefix wins",
+     .set =
+         [](const std::string& value, Request*, Given* given) {
+           given->path_maps.push_back(value);
+           return std::string();
+         }},
+    {.name = "--drive",
+     .value = "X:",
+     .help = "the Windows drive where / lies: --path-map /=X:\\",
+     .set =
+         [](const std::string& value, Request*, Given* given) {
+           given->drive = value;
+           return std::string();
+         }},
+    {.name = "--quarnel-version",
+     .value = "V",
+     .help = "the quarnel version that the wrapper's banner and script\n"
+             "name (default @DEFAULT@)",
+     .default_value = default_quarnel_version,
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->settings.quarnel_version = value;
+           return std::string();
+         }},
+    {.name = "--sed",
+     .value = "PATH",
+     .help = "the stream editor the carried script calls\n"
+             "(default @DEFAULT@)",
+     .default_value = default_sed,
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->settings.sed = value;
+           return std::string();
+         }},
+    {.name = "--arch",
+     .value = "ARCH",
+     .help = "@DEFAULT@ (default) or x86_64; this installation carries: @CARRIED@",
+     .default_value = default_arch,
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->arch = value;
+           return std::string();
+         }},
+    {.name = "--compile",
+     .help = "compile and link the wrapper rather than stamp it",
+     .set =
+         [](const std::string&, Request* request, Given*) {
+           request->compile = true;
+           return std::string();
+         }},
+    {.name = "--cxx",
+     .value = "COMPILER",
+     .help = "with --compile, the compiler that compiles and links the\n"
+             "wrapper, split into words at blanks as CXX is (default:\n"
+             "$CXX, else the one its common code was built with)",
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->cxx = value;
+           return std::string();
+         }},
+    {.name = "--subsystem",
+     .value = "KIND",
+     .help = "console or windows (GUI): the kind of Windows program the\n"
+             "wrapper is, which should be the program's (default: the\n"
+             "subsystem of .libs/NAME.exe when it exists, else console)",
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->subsystem = subsystem_named(value);
+           if (!request->subsystem)
+             return "--subsystem must be console or windows: '" + value + "'";
+           return std::string();
+         }},
+    {.name = "--output",
+     .value = "FILE",
+     .help = "the wrapper executable to write",
+     .set =
+         [](const std::string& value, Request* request, Given*) {
+           request->output = value;
+           return std::string();
+         }},
+    {.name = "--help",
+     .help = "this text",
+     .alias = "-h",
+     .set =
+         [](const std::string&, Request* request, Given*) {
+           request->action = Action::help;
+           return std::string();
+         }},
+    {.name = "--version",
+     .help = "make-wrapper's own version",
+     .set =
+         [](const std::string&, Request* request, Given*) {
+           request->action = Action::version;
+           return std::string();
+         }},
+};
+
+// The row of the option name, by its own name or its alias; null when there is none.
+const OptionRow* option_named(const std::string& name) {
+  for (const OptionRow& row : option_table) {
+    if (name == row.name || (row.alias != nullptr && name == row.alias)) return &row;
   }
-  return "";
+  return nullptr;
+}
+
+// Every option's own name, for the one that a mistyped option was meant to be.
+std::vector<const char*> option_names() {
+  std::vector<const char*> names;
+  for (const OptionRow& row : option_table) names.push_back(row.name);
+  return names;
 }
 
 // Both forms of the directory given for option; an empty string, or what is wrong, naming both.
@@ -122,11 +241,6 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
   return problem;
 }
 
-// The options that give one value, which a second would silently override.
-bool takes_one_value(const std::string& name) {
-  return name != "--exe-dir" && name != "--deplib" && name != "--lib-dir" && name != "--path-map";
-}
-
 const char usage_line[] =
     "usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]";
 
@@ -142,39 +256,32 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
     size_t equals = arg.find('=');
     std::string name = arg.substr(0, equals);
     bool value_attached = equals != std::string::npos;
-    if (Action action = flag_action(name); action != Action::make) {
-      if (value_attached) return name + " takes no value: '" + arg + "'";
-      request->action = action;
-      return "";
-    }
-    if (name == "--compile") {
-      if (value_attached) return name + " takes no value: '" + arg + "'";
-      request->compile = true;
-      continue;
-    }
-    if (!takes_value(name)) {
+    const OptionRow* row = option_named(name);
+    if (row == nullptr) {
       if (!arg.starts_with("-"))
         return "unexpected argument '" + arg + "': every setting is an option";
-      std::string meant = nearest_name(name, every_option);
+      std::string meant = nearest_name(name, option_names());
       return "unknown option '" + arg + "'" +
              (meant.empty() ? "" : ": did you mean " + meant + "?");
     }
     std::string value;
-    if (value_attached) {
+    if (row->value == nullptr) {
+      if (value_attached) return name + " takes no value: '" + arg + "'";
+    } else if (value_attached) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
       return name + " needs a value";
     }
-    if (takes_one_value(name) && values_given.contains(name)) {
+    if (row->value != nullptr && !row->repeats && values_given.contains(name)) {
       return name + " is given twice ('" + values_given[name] + "', then '" + value +
-             "'): give it once";
+             "'): " + (row->once != nullptr ? row->once : "give it once");
     }
     values_given[name] = value;
-    if (std::string problem = take_value(name, value, request, &given); !problem.empty()) {
-      return problem;
-    }
+    if (std::string problem = row->set(value, request, &given); !problem.empty()) return problem;
+    // --help and --version need nothing else, and the rest is not read.
+    if (request->action != Action::make) return "";
   }
   WrapperSettings& s = request->settings;
   if (s.program_name.empty()) return "--program-name is required";
@@ -195,7 +302,32 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
   return settings_problem(s);
 }
 
+// --help's line of row, and its lines after the first indented to stand under it.
+std::string usage_of(const OptionRow& row, const std::string& carried) {
+  std::string shown = row.name;
+  if (row.value != nullptr) shown += std::string(" ") + row.value;
+  if (row.alias != nullptr) shown += std::string(", ") + row.alias;
+  shown.resize(std::max(shown.size() + 1, size_t{25}), ' ');
+  std::string lines = "  " + shown;
+  for (const char* at = row.help; *at != '\0'; ++at) {
+    if (*at == '\n') {
+      lines += "\n" + std::string(27, ' ');
+    } else if (std::string_view(at).starts_with("@DEFAULT@")) {
+      lines += row.default_value;
+      at += strlen("@DEFAULT@") - 1;
+    } else if (std::string_view(at).starts_with("@CARRIED@")) {
+      lines += carried;
+      at += strlen("@CARRIED@") - 1;
+    } else {
+      lines += *at;
+    }
+  }
+  return lines + "\n";
+}
+
 std::string usage_text(const std::string& carried) {
+  std::string options;
+  for (const OptionRow& row : option_table) options += usage_of(row, carried);
   return std::string(usage_line) +
          "\n"
          "\n"
@@ -203,34 +335,8 @@ std::string usage_text(const std::string& carried) {
          "build tree's library directories in front of PATH. The wrapper's one source file is\n"
          "written to .libs/qn-NAME.cpp beside FILE; every message of the wrapper names it and a\n"
          "line in it.\n"
-         "\n"
-         "  --program-name NAME      the program's name without .exe, e.g. demo_roster\n"
-         "  --target-program FILE    the program's file inside .libs (default NAME.exe)\n"
-         "  --lib-dir DIR            the build tree's library output directory, an absolute path:\n"
-         "                           the library search list, one directory\n"
-         "  --exe-dir DIR            a directory of the executable search list; repeatable, in\n"
-         "                           order (default: the library directory alone)\n"
-         "  --deplib PATH            an uninstalled library the program depends on; repeatable\n"
-         "  --path-map POSIX=WINDOWS the directory POSIX is WINDOWS on Windows, and so is all\n"
-         "                           beneath it; repeatable, the longest prefix wins\n"
-         "  --drive X:               the Windows drive where / lies: --path-map /=X:\\\n"
-         "  --quarnel-version V      the quarnel version that the wrapper's banner and script\n"
-         "                           name (default 2.4.2)\n"
-         "  --sed PATH               the stream editor the carried script calls\n"
-         "                           (default /usr/bin/sed)\n"
-         "  --arch ARCH              i686 (default) or x86_64; this installation carries: " +
-         carried +
-         "\n"
-         "  --compile                compile and link the wrapper rather than stamp it\n"
-         "  --cxx COMPILER           with --compile, the compiler that compiles and links the\n"
-         "                           wrapper, split into words at blanks as CXX is (default:\n"
-         "                           $CXX, else the one its common code was built with)\n"
-         "  --subsystem KIND         console or windows (GUI): the kind of Windows program the\n"
-         "                           wrapper is, which should be the program's (default: the\n"
-         "                           subsystem of .libs/NAME.exe when it exists, else console)\n"
-         "  --output FILE            the wrapper executable to write\n"
-         "  --help, -h               this text\n"
-         "  --version                make-wrapper's own version\n"
+         "\n" +
+         options +
          "\n"
          "Every option takes its value as --option VALUE or --option=VALUE.\n"
          "\n"

@@ -1,10 +1,12 @@
 // make-wrapper's command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "make_wrapper/path_forms/host_forms.h"
+#include "make_wrapper/settings/subsystem.h"
 #include "make_wrapper/settings/wrapper_settings.h"
 
 enum class Action {
@@ -14,15 +16,18 @@ enum class Action {
   script_only,  // write only the script the wrapper would carry: the test build's switch
 };
 
+// The architecture a wrapper is made for unless --arch says another.
+inline constexpr char default_arch[] = "i686";
+
 struct Request {
   Action action = Action::make;
   WrapperSettings settings;
-  std::string arch = "i686";
-  std::string cxx;        // the compiler given by --cxx; empty when none is
-  bool compile = false;   // --compile: compile and link the wrapper rather than stamp it
-  std::string subsystem;  // console or windows as --subsystem gives it; empty when not given
-  std::string output;     // in POSIX form, whichever form it was given in
-  FormSource path_forms;  // where the other form of each path comes from
+  std::string arch = default_arch;
+  std::string cxx;                     // the compiler given by --cxx; empty when none is
+  bool compile = false;                // --compile: compile and link rather than stamp
+  std::optional<Subsystem> subsystem;  // as --subsystem gives it; nullopt when not given
+  std::string output;                  // in POSIX form, whichever form it was given in
+  FormSource path_forms;               // where the other form of each path comes from
 };
 
 // Reads the arguments after the program's name into *request, with the settings' defaults filled

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,39 +29,44 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
     std::string target_program;
     std::vector<std::string> exe_dirs;
     std::string arch;
-    std::string subsystem = "";  // as given; empty when it is not
+    std::optional<Subsystem> subsystem = std::nullopt;  // as given
     bool compile = false;
   };
   const Case cases[] = {
-      {"the required options alone", required, "demo.exe", {"/b/.libs"}, "i686"},
-      {"values after an equals sign",
-       {"--program-name=demo", "--lib-dir=/b/.libs", "--output=/b/demo.exe", "--arch=x86_64"},
-       "demo.exe",
-       {"/b/.libs"},
-       "x86_64"},
-      {"an equals sign inside a value",
-       with_required({"--exe-dir=/a=b", "--exe-dir", "/c"}),
-       "demo.exe",
-       {"/a=b", "/c"},
-       "i686"},
-      {"the target given",
-       with_required({"--target-program", "other.exe"}),
-       "other.exe",
-       {"/b/.libs"},
-       "i686"},
-      {"a subsystem given",
-       with_required({"--subsystem=windows"}),
-       "demo.exe",
-       {"/b/.libs"},
-       "i686",
-       "windows"},
-      {"the compiled route asked for",
-       with_required({"--compile"}),
-       "demo.exe",
-       {"/b/.libs"},
-       "i686",
-       "",
-       true},
+      {.what = "the required options alone",
+       .args = required,
+       .target_program = "demo.exe",
+       .exe_dirs = {"/b/.libs"},
+       .arch = "i686"},
+      {.what = "values after an equals sign",
+       .args = {"--program-name=demo", "--lib-dir=/b/.libs", "--output=/b/demo.exe",
+                "--arch=x86_64"},
+       .target_program = "demo.exe",
+       .exe_dirs = {"/b/.libs"},
+       .arch = "x86_64"},
+      {.what = "an equals sign inside a value",
+       .args = with_required({"--exe-dir=/a=b", "--exe-dir", "/c"}),
+       .target_program = "demo.exe",
+       .exe_dirs = {"/a=b", "/c"},
+       .arch = "i686"},
+      {.what = "the target given",
+       .args = with_required({"--target-program", "other.exe"}),
+       .target_program = "other.exe",
+       .exe_dirs = {"/b/.libs"},
+       .arch = "i686"},
+      {.what = "a subsystem given",
+       .args = with_required({"--subsystem=windows"}),
+       .target_program = "demo.exe",
+       .exe_dirs = {"/b/.libs"},
+       .arch = "i686",
+       .subsystem = Subsystem::windows},
+      {.what = "the compiled route asked for",
+       .args = with_required({"--compile"}),
+       .target_program = "demo.exe",
+       .exe_dirs = {"/b/.libs"},
+       .arch = "i686",
+       .subsystem = std::nullopt,
+       .compile = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,7 +1,5 @@
 #include "make_wrapper/emitted/compile_command.h"
 
-#include "make_wrapper/image/program_subsystem.h"
-
 namespace {
 
 void append(std::vector<std::string>* words, const std::vector<std::string>& more) {
@@ -59,7 +57,7 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   // A GUI program's wrapper is one too: started, it opens no console that the program would not.
   // It keeps the console program's start-up, with which the runtime reports its own errors on
   // standard error rather than in a window of its own.
-  if (windows && inputs.subsystem == windows_subsystem) {
+  if (windows && inputs.subsystem == Subsystem::windows) {
     command.tail.push_back("-Wl,--subsystem,windows");
     command.tail.push_back("-Wl,--entry," + std::string(inputs.arch.symbol_prefix) +
                            "mainCRTStartup");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "make_wrapper/architecture.h"
+#include "make_wrapper/settings/subsystem.h"
 
 // The caller's variables that shape the command; an unset variable is an empty string, as make
 // passes it.
@@ -29,8 +30,8 @@ struct WrapperFlags {
 // What the wrapper asks of the command.
 struct CompileInputs {
   Architecture arch;
-  std::string cxx;                   // --cxx, or empty when not given
-  std::string subsystem;             // console or windows
+  std::string cxx;  // --cxx, or empty when not given
+  Subsystem subsystem;
   std::vector<std::string> objects;  // the prebuilt objects it links
 };
 

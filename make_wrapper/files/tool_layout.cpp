@@ -73,8 +73,8 @@ std::string no_prebuilt_code_problem(const Architecture& arch) {
          ", was missing when make-wrapper was built; install it and build make-wrapper again";
 }
 
-const char* common_source(const std::string& runtime) {
-  return runtime == "windows" ? qn_common_windows : qn_common_posix;
+const char* common_source(Runtime runtime) {
+  return runtime == Runtime::windows ? qn_common_windows : qn_common_posix;
 }
 
 std::string wrapper_template_path(const Architecture& arch) {

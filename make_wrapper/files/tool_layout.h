@@ -30,7 +30,7 @@ std::string carried_arch_names();
 std::string no_prebuilt_code_problem(const Architecture& arch);
 
 // The code every wrapper for runtime shares, as the head of its one source file.
-const char* common_source(const std::string& runtime);
+const char* common_source(Runtime runtime);
 
 // The prebuilt wrapper of arch that make-wrapper stamps each wrapper from, where this
 // installation keeps it.

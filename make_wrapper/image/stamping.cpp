@@ -1,7 +1,6 @@
 #include "make_wrapper/image/stamping.h"
 
 #include "make_wrapper/image/pe_image.h"
-#include "make_wrapper/image/program_subsystem.h"
 
 namespace {
 
@@ -21,11 +20,10 @@ std::string template_problem(const std::string& template_image) {
 }
 
 std::string stamped_wrapper(const std::string& template_image, const std::string& blob,
-                            const std::string& subsystem, uint32_t time_stamp,
-                            std::string* problem) {
+                            Subsystem subsystem, uint32_t time_stamp, std::string* problem) {
   *problem = template_problem(template_image);
   if (!problem->empty()) return "";
-  unsigned kind = subsystem == windows_subsystem ? pe_gui_subsystem : pe_console_subsystem;
+  unsigned kind = subsystem == Subsystem::windows ? pe_gui_subsystem : pe_console_subsystem;
   return stamped_image(template_image, blob, kind, time_stamp, problem);
 }
 

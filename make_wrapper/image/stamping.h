@@ -7,18 +7,19 @@
 
 #include <string>
 
+#include "make_wrapper/settings/subsystem.h"
+
 // An empty string when template_image is a wrapper template that make-wrapper can stamp (a PE
 // image of i686 or x86_64 that carries the wrappers' marker), otherwise what is wrong with it, as
 // a phrase.
 std::string template_problem(const std::string& template_image);
 
-// The wrapper that template_image stamped with blob (settings_blob) makes, started as subsystem
-// (console_subsystem or windows_subsystem), with time_stamp in its header. Empty, with *problem
+// The wrapper that template_image stamped with blob (settings_blob) makes, started as subsystem,
+// with time_stamp in its header. Empty, with *problem
 // saying what is wrong, when template_problem refuses the template, it carries settings already,
 // or blob does not fit.
 std::string stamped_wrapper(const std::string& template_image, const std::string& blob,
-                            const std::string& subsystem, uint32_t time_stamp,
-                            std::string* problem);
+                            Subsystem subsystem, uint32_t time_stamp, std::string* problem);
 
 // The time a wrapper's header carries: SOURCE_DATE_EPOCH's seconds, 0 when it is empty. False
 // when it is no decimal number that the header's 32 bits hold.

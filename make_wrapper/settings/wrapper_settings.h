@@ -6,14 +6,18 @@
 
 #include "make_wrapper/path_forms/path_forms.h"
 
+// The build tool's version and the stream editor that a wrapper names unless told otherwise.
+inline constexpr char default_quarnel_version[] = "2.4.2";
+inline constexpr char default_sed[] = "/usr/bin/sed";
+
 struct WrapperSettings {
-  std::string program_name;               // demo_roster
-  std::string target_program;             // demo_roster.exe
-  PathForms lib_dir;                      // the library output directory
-  std::vector<PathForms> exe_dirs;        // executable search list, in order
-  std::vector<std::string> deplibs;       // uninstalled libraries the program depends on
-  std::string quarnel_version = "2.4.2";  // the build tool's version, as banner and script name it
-  std::string sed = "/usr/bin/sed";       // stream editor the script calls
+  std::string program_name;          // demo_roster
+  std::string target_program;        // demo_roster.exe
+  PathForms lib_dir;                 // the library output directory
+  std::vector<PathForms> exe_dirs;   // executable search list, in order
+  std::vector<std::string> deplibs;  // uninstalled libraries the program depends on
+  std::string quarnel_version = default_quarnel_version;  // as banner and script name it
+  std::string sed = default_sed;                          // stream editor the script calls
 };
 
 // An empty string when the settings can make a wrapper, otherwise what is wrong with them.

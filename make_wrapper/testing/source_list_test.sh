@@ -14,7 +14,7 @@ src=$work/src
 mkdir -p "$src"
 tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$src" -xf - ||
   { echo "FAIL: cannot copy the sources"; exit 1; }
-dropped=launcher/program_end.cpp
+dropped=launcher/program_watch.cpp
 list=$src/make_wrapper/emitted/amalgamation.txt
 grep -q "^$dropped " "$list" || fail "the list has no line for $dropped"
 sed -i "\\|^$dropped |d" "$list"
@@ -30,7 +30,7 @@ grep -q '"file": "[^"]*/launcher/command_line_limit.cpp"' "$commands" ||
 cmake -S "$src/make_wrapper" -B "$work/tool" -DCMAKE_BUILD_TYPE=Release >"$work/tool.log" 2>&1 &&
   cmake --build "$work/tool" --parallel 4 >>"$work/tool.log" 2>&1 &&
   fail "the tool's build succeeded without $dropped"
-grep -q "undefined reference to .trace_program_end" "$work/tool.log" ||
+grep -q "undefined reference to .spawn_watched_and_wait" "$work/tool.log" ||
   fail "the tool's build did not fail on the missing code: $(tail -20 "$work/tool.log")"
 grep -q "quarnel-wrapper/[a-z0-9_]*/wrapper-template.exe\] Error" "$work/tool.log" ||
   fail "the failing link is not the wrapper template's: $(tail -20 "$work/tool.log")"

@@ -102,30 +102,11 @@ class WideArguments : public testing::Test {
   }
 };
 
-// Surrounded when it holds a blank or tab or is empty; n backslashes before a double quote become
-// 2n + 1 and the quote is escaped; n backslashes before the closing quote become 2n.
-std::u16string quoted(const std::u16string& argument) {
-  bool surround = argument.empty() || argument.find_first_of(u" \t") != std::u16string::npos;
-  std::u16string line = surround ? u"\"" : u"";
-  size_t backslashes = 0;
-  for (char16_t unit : argument) {
-    if (unit == u'\\') {
-      ++backslashes;
-      continue;
-    }
-    line.append(unit == u'"' ? 2 * backslashes + 1 : backslashes, u'\\');
-    backslashes = 0;
-    line += unit;
-  }
-  line.append(surround ? 2 * backslashes : backslashes, u'\\');
-  return surround ? line + u"\"" : line;
-}
-
 std::u16string joined(const std::vector<std::u16string>& arguments) {
   std::u16string line;
   for (const std::u16string& argument : arguments) {
     if (!line.empty()) line += u' ';
-    line += quoted(argument);
+    line += quoted_argument(argument);
   }
   return line;
 }

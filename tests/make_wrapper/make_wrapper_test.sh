@@ -27,7 +27,7 @@ PROGRAM
 }
 
 # The files of a directory tree with their contents, to hold before and after a run.
-snapshot() {
+tree_contents() {
   (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r sha256sum; find . | sort)
 }
 
@@ -71,7 +71,7 @@ BIND
 mknod "$out/device.exe" c 1 3 2>/dev/null || mkfifo "$out/device.exe"
 mkdir "$out/.libs/qn-folder.cpp"
 while IFS='|' read -r problem expected mentions args; do
-  before=$(snapshot "$out")
+  before=$(tree_contents "$out")
   # The stand-in, but for a row that names its own architecture or gives no argument at all.
   case $args in *--arch* | '') arch= ;; *) arch=$stand_in ;; esac
   # shellcheck disable=SC2086
@@ -80,7 +80,7 @@ while IFS='|' read -r problem expected mentions args; do
   [ "$status" = "$expected" ] || fail "[$problem] status $status, expected $expected"
   grep -q -F -- "make-wrapper: " "$work/stderr" || fail "[$problem] no make-wrapper: prefix"
   grep -q -F -- "$mentions" "$work/stderr" || fail "[$problem] message: $(cat "$work/stderr")"
-  [ "$(snapshot "$out")" = "$before" ] || fail "[$problem] changed the output directory"
+  [ "$(tree_contents "$out")" = "$before" ] || fail "[$problem] changed the output directory"
 done <<CASES
 relative library directory|2|--lib-dir must be an absolute path, in POSIX or Windows form: 'rel/.libs'|--program-name x --lib-dir rel/.libs --output $out/x.exe
 empty name|2|--program-name is required|--program-name '' --lib-dir /b/.libs --output $out/x.exe
@@ -243,7 +243,7 @@ done
 
 # A run that fails leaves the previous wrapper and its source as they were, and nothing else.
 # Each row: the caller's environment (and options) that make the compile or the link fail.
-before=$(snapshot "$race")
+before=$(tree_contents "$race")
 while IFS='|' read -r problem assignments args; do
   # shellcheck disable=SC2086
   env "$assignments" "$make_wrapper" $stand_in --program-name twin --target-program first.exe \
@@ -253,7 +253,7 @@ while IFS='|' read -r problem assignments args; do
   [ "$status" = 1 ] || fail "[$problem] status $status, expected 1"
   grep -q -F "make-wrapper: compiling the wrapper $race/one failed" "$work/stderr" ||
     fail "[$problem] message: $(cat "$work/stderr")"
-  [ "$(snapshot "$race")" = "$before" ] || fail "[$problem] changed the wrapper, its source or its directory"
+  [ "$(tree_contents "$race")" = "$before" ] || fail "[$problem] changed the wrapper, its source or its directory"
 done <<'CASES'
 the compiler from CXX|CXX=false|
 CXXFLAGS appended to the compile|CXXFLAGS=--no-such-flag|
@@ -420,7 +420,7 @@ for arch in i686 x86_64; do
       'a wrapper') cp "$stage/tree/kept.exe" "$template" ;;
       'too large') settings=("${too_large[@]}") ;;
     esac
-    before=$(snapshot "$stage/tree")
+    before=$(tree_contents "$stage/tree")
     "$copied_tool" --arch "$arch" --program-name kept --lib-dir "$stage/tree/.libs" "${settings[@]}" \
       --output "$stage/tree/kept.exe" >"$work/stdout" 2>"$work/stderr"
     status=$?
@@ -430,7 +430,7 @@ for arch in i686 x86_64; do
     # The settings' size depends on the directory this test runs in.
     sed 's/ take [0-9]* bytes,/ take N bytes,/' "$work/stderr" | grep -q -F -x -- "$expected" ||
       fail "[$arch, $problem] expected '$expected' in: $(cat "$work/stderr")"
-    [ "$(snapshot "$stage/tree")" = "$before" ] || fail "[$arch, $problem] the tree changed"
+    [ "$(tree_contents "$stage/tree")" = "$before" ] || fail "[$arch, $problem] the tree changed"
   done <<'CASES'
 a missing template|missing|make-wrapper: TEMPLATE: cannot read the wrapper template: No such file or directory
 a template cut short|truncated|make-wrapper: TEMPLATE: it is cut short in its section .text

@@ -16,9 +16,9 @@ for program in first second; do
   chmod +x "$tree/.libs/$program.exe"
 done
 
-# make TARGET [OPTIONS...]: makes $tree/twin for .libs/TARGET.exe; make-wrapper itself, so that a
+# make_twin TARGET [OPTIONS...]: makes $tree/twin for .libs/TARGET.exe; make-wrapper itself, so that a
 # run in the background is the process that a signal is sent to.
-make() {
+make_twin() {
   local target=$1
   shift
   exec "$make_wrapper" --arch=posix-test-stand-in --program-name twin \
@@ -47,12 +47,12 @@ check_nothing_left() {
 
 signal_number() { kill -l "$1"; }
 
-(make first) 2>"$work/stderr" || fail "the first wrapper: $(cat "$work/stderr")"
+(make_twin first) 2>"$work/stderr" || fail "the first wrapper: $(cat "$work/stderr")"
 [ "$(pair)" = "wrapper first.exe, source first.exe" ] || fail "the first pair: $(pair)"
 old=$(cat "$tree/twin" "$tree/.libs/qn-twin.cpp" | sha256sum)
 
 # The wrapper's move fails after the source's: the old source is put back.
-(with_fault fail "$tree/twin" make second) 2>"$work/stderr"
+(with_fault fail "$tree/twin" make_twin second) 2>"$work/stderr"
 status=$?
 [ "$status" = 1 ] || fail "[failed move] status $status"
 grep -q -F "make-wrapper: cannot move the wrapper into place as $tree/twin: Input/output error" \
@@ -63,8 +63,8 @@ check_nothing_left "failed move"
 
 # A signal between the two moves waits until both are done.
 for signal in INT TERM HUP; do
-  (make first) 2>"$work/stderr" || fail "[$signal] $(cat "$work/stderr")"
-  (with_fault "$(signal_number "$signal")" "$tree/twin" make second) 2>"$work/stderr"
+  (make_twin first) 2>"$work/stderr" || fail "[$signal] $(cat "$work/stderr")"
+  (with_fault "$(signal_number "$signal")" "$tree/twin" make_twin second) 2>"$work/stderr"
   status=$?
   [ "$status" = $((128 + $(signal_number "$signal"))) ] || fail "[$signal between the moves] status $status"
   [ "$(pair)" = "wrapper second.exe, source second.exe" ] || fail "[$signal between the moves] $(pair)"
@@ -82,9 +82,9 @@ echo late >"$output"
 COMPILER
 chmod +x "$work/slow-compiler"
 for signal in INT TERM HUP; do
-  (make first) 2>"$work/stderr" || fail "[$signal] $(cat "$work/stderr")"
+  (make_twin first) 2>"$work/stderr" || fail "[$signal] $(cat "$work/stderr")"
   rm -f "$work/compiling"
-  (make second --cxx "$work/slow-compiler") 2>"$work/stderr" &
+  (make_twin second --cxx "$work/slow-compiler") 2>"$work/stderr" &
   run=$!
   for ((tries = 0; tries < 3000; tries++)); do [ -e "$work/compiling" ] && break; sleep 0.01; done
   kill -s "$signal" "$run"
@@ -99,12 +99,12 @@ done
 # Two runs for one wrapper with different settings: the one that moves second waits until the
 # first has moved both files, so the source left is always the wrapper's. The first run holds
 # between its moves until the second has ended, or has had three seconds to.
-(make first) 2>"$work/stderr" || fail "[two runs] $(cat "$work/stderr")"
-(with_fault hold "$tree/twin" make first) 2>"$work/first-stderr" &
+(make_twin first) 2>"$work/stderr" || fail "[two runs] $(cat "$work/stderr")"
+(with_fault hold "$tree/twin" make_twin first) 2>"$work/first-stderr" &
 first=$!
 for ((tries = 0; tries < 3000; tries++)); do [ -e "$tree/twin.held" ] && break; sleep 0.01; done
 [ -e "$tree/twin.held" ] || fail "[two runs] the first run did not reach its moves"
-(make second) 2>"$work/second-stderr" &
+(make_twin second) 2>"$work/second-stderr" &
 second=$!
 for ((tries = 0; tries < 300; tries++)); do kill -0 "$second" 2>/dev/null || break; sleep 0.01; done
 touch "$tree/twin.go"

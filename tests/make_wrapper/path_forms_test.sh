@@ -57,9 +57,9 @@ mkdir -p "$tree/.libs"
 printf '#!/bin/sh\nprintf "%%s\\n" "$PATH"\n' >"$tree/.libs/shown.exe"
 chmod +x "$tree/.libs/shown.exe"
 
-# make ENVIRONMENT OPTIONS: runs make-wrapper for the wrapper $tree/shown with ENVIRONMENT (words
+# make_shown ENVIRONMENT OPTIONS: runs make-wrapper for the wrapper $tree/shown with ENVIRONMENT (words
 # of assignments, "-" for none) and OPTIONS, which eval reads; sets status.
-make() {
+make_shown() {
   local environment=$1 options=$2 assignments=()
   [ "$environment" = - ] || eval "assignments=($environment)"
   eval "env -u MSYSTEM WINEPREFIX=$work/no-prefix HOME=$work env ${assignments[*]} \
@@ -74,7 +74,7 @@ cygpath_path="PATH=$work/cygpath-bin:$PATH"
 while IFS='|' read -r what environment options windows posix; do
   test_case=$what
   rm -f "$tree/shown"
-  make "$environment" "$options --output $tree/shown"
+  make_shown "$environment" "$options --output $tree/shown"
   [ "$status" = 0 ] || { fail "status $status: $(cat "$work/stderr")"; continue; }
   shown=$(cd "$tree" && PATH=/caller ./shown)
   [ "$shown" = "$windows/caller" ] || fail "the Windows list is $shown"
@@ -104,20 +104,22 @@ test_case=
 # The output in Windows form is written where its POSIX form says.
 rm -f "$d_drive/out/shown"
 mkdir -p "$d_drive/out/.libs"
-make "WINEPREFIX=$prefix" "--lib-dir /b --output 'D:\\out\\shown'"
+make_shown "WINEPREFIX=$prefix" "--lib-dir /b --output 'D:\\out\\shown'"
 [ "$status" = 0 ] && [ -x "$d_drive/out/shown" ] ||
   fail "the output D:\\out\\shown was not made at $d_drive/out/shown: $(cat "$work/stderr")"
 
+# The names, sizes and times of a directory tree's entries, to hold before and after a run.
+tree_stats() { (cd "$1" && find . -print0 | sort -z | xargs -0 -r stat -c '%n %s %Y'); }
+
 # A directory that no mapping reaches, or whose mapped form breaks a list: a usage error naming
 # it, and nothing written.
-snapshot() { (cd "$1" && find . -print0 | sort -z | xargs -0 -r stat -c '%n %s %Y'); }
-before=$(snapshot "$tree")
+before=$(tree_stats "$tree")
 while IFS='|' read -r what environment options mentions; do
   test_case=$what
-  make "$environment" "$options --output $tree/refused"
+  make_shown "$environment" "$options --output $tree/refused"
   [ "$status" = 2 ] || fail "status $status, expected 2"
   grep -q -F -- "make-wrapper: $mentions" "$work/stderr" || fail "message: $(cat "$work/stderr")"
-  [ "$(snapshot "$tree")" = "$before" ] || fail "changed the tree"
+  [ "$(tree_stats "$tree")" = "$before" ] || fail "changed the tree"
 done <<ROWS
 a POSIX directory outside every pair|-|--path-map '/src=D:\\' --lib-dir /elsewhere/.libs|--lib-dir has no Windows form: no path mapping gives a Windows form to '/elsewhere/.libs' (by the mapping of --path-map and --drive; --path-map POSIX=WINDOWS gives one)
 a drive the prefix lacks|WINEPREFIX=$prefix|--lib-dir /b --exe-dir 'Q:\\b'|--exe-dir has no POSIX form: no path mapping gives a POSIX form to 'Q:\\b' (by the drives of the Wine prefix $prefix;
@@ -136,15 +138,15 @@ test_case=
 # it, and the same tree under Wine's Z: is long.
 deep=$d_drive/$(printf 'd%.0s' {1..120})/$(printf 'e%.0s' {1..120})
 mkdir -p "$deep/.libs"
-make "WINEPREFIX=$prefix" "--path-map '$deep=E:\\' --lib-dir $deep/.libs --output $deep/shown"
+make_shown "WINEPREFIX=$prefix" "--path-map '$deep=E:\\' --lib-dir $deep/.libs --output $deep/shown"
 [ "$status" = 0 ] || fail "[short on its own drive] status $status: $(cat "$work/stderr")"
 grep -q -F "characters long" "$work/stderr" && fail "[short on its own drive] warned: $(cat "$work/stderr")"
-make "WINEPREFIX=$prefix" "--path-map '/=Z:\\' --lib-dir $deep/.libs --output $deep/shown"
+make_shown "WINEPREFIX=$prefix" "--path-map '/=Z:\\' --lib-dir $deep/.libs --output $deep/shown"
 long=$((2 + ${#deep} + 6))  # "Z:", the tree, "\shown"
 grep -q -F "the wrapper's path is $long characters long in its Windows form, more than 259: the wrapper's calls may not reach it: Z:${deep//\//\\}\\shown" "$work/stderr" ||
   fail "[long under Z:] $(cat "$work/stderr")"
 # A wrapper whose directory the mapping does not reach is made, and said to be there.
-make "-" "--path-map '/src=D:\\' --lib-dir /src/.libs --output $tree/unreached"
+make_shown "-" "--path-map '/src=D:\\' --lib-dir /src/.libs --output $tree/unreached"
 [ "$status" = 0 ] && [ -x "$tree/unreached" ] || fail "[unreached output] status $status: $(cat "$work/stderr")"
 grep -q -F "make-wrapper: warning: the wrapper's directory has no Windows form: no path mapping gives a Windows form to '$tree'" "$work/stderr" ||
   fail "[unreached output] $(cat "$work/stderr")"

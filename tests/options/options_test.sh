@@ -14,8 +14,9 @@ cr=$'\r'
 # Runs the wrapper with the given arguments; leaves its output in $work/out and $work/err.
 run() { run_program "$work/out" "$work/err" "$wine" "$wrapper" "$@"; }
 
-# The line of the wrapper's source that holds this text: every message names the source file and
-# a line in it, and a user who opens the file there must find the call that wrote it.
+# The line of the wrapper's source that holds this text, a call's use of a message of
+# support/messages.h: every message names the source file and a line in it, and a user who opens
+# the file there must find the call that wrote it.
 line_of() {
   grep -n -F -- "$1" "$source" | head -n 1 | cut -d: -f1
 }
@@ -24,7 +25,7 @@ prefix="demo_roster.exe:./.libs/qn-demo_roster.cpp"
 
 # Every other argument in the reserved namespace ends the run, before any trace line, wherever it
 # stands before the dump option.
-reject_line=$(line_of '"unrecognized %s option: '"'"'%s'"'"'"')
+reject_line=$(line_of 'fatal_text(Message::unrecognized_option)')
 [ -n "$reject_line" ] || fail "no rejection call found in $source"
 while IFS='|' read -r args rejected; do
   # shellcheck disable=SC2086
@@ -74,7 +75,7 @@ tr -d '\r' <"$work/calls" | cmp -s - "$work/expected_calls" ||
   fail "the script's writes: $(tr -d '\r' <"$work/calls" | diff "$work/expected_calls" - | head -n 5)"
 
 # A dump that cannot be written out whole is a failure, not a success.
-dump_line=$(line_of '"cannot write the script: %s"')
+dump_line=$(line_of 'fatal_text(Message::script_not_written)')
 run_program /dev/full "$work/err" "$wine" "$wrapper" --qn-dump-script
 [ "$status" = 1 ] || fail "dump to a full disk: status $status, expected 1"
 [ "$(cat "$work/err")" = "$prefix:$dump_line: FATAL: cannot write the script: No space left on device.$cr" ] ||
@@ -115,9 +116,9 @@ for ((run = 1; run <= 200; run++)); do
 done
 
 # "--qn-debug" anywhere turns the trace on; the banner is the first line, then the start values.
-banner_line=$(line_of '"%s", wrapper_banner')
-argv0_line=$(line_of '"(main) argv[0]: %s\n"')
-name_line=$(line_of '"(main) program_name: %s\n"')
+banner_line=$(line_of 'trace_text(Message::banner)')
+argv0_line=$(line_of 'trace_text(Message::argv_zero)')
+name_line=$(line_of 'trace_text(Message::program_name)')
 windows_wrapper=$(windows_path "$wrapper")
 for args in "--qn-debug" "x --qn-debug y" "x y --qn-debug --qn-debug"; do
   # shellcheck disable=SC2086

@@ -147,12 +147,27 @@ TEST(Interrupt, TheWrapperOutlastsItAndHandsOnWhatTheProgramMadeOfIt) {
     int status;
   };
   const Case cases[] = {
-      {"SIGINT to the group, the program handles it", SIGINT, "catch", true, caught_status},
-      {"SIGQUIT to the group, the program handles it", SIGQUIT, "catch", true, caught_status},
+      {.what = "SIGINT to the group, the program handles it",
+       .signal = SIGINT,
+       .mode = "catch",
+       .to_the_group = true,
+       .status = caught_status},
+      {.what = "SIGQUIT to the group, the program handles it",
+       .signal = SIGQUIT,
+       .mode = "catch",
+       .to_the_group = true,
+       .status = caught_status},
       // The stand-in's status for a program ended by a signal: 128 plus its number.
-      {"SIGINT to the group, the program leaves it to the default", SIGINT, "wait", true,
-       128 + SIGINT},
-      {"SIGINT to the wrapper alone", SIGINT, "wait", false, released_status},
+      {.what = "SIGINT to the group, the program leaves it to the default",
+       .signal = SIGINT,
+       .mode = "wait",
+       .to_the_group = true,
+       .status = 128 + SIGINT},
+      {.what = "SIGINT to the wrapper alone",
+       .signal = SIGINT,
+       .mode = "wait",
+       .to_the_group = false,
+       .status = released_status},
   };
   int index = 0;
   for (const Case& c : cases) {

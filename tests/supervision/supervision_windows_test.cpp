@@ -332,7 +332,7 @@ TEST(JobRefused, TheProgramStillStartsAndOnlyTheTraceSaysSo) {
     }
     ASSERT_GE(trace.size(), 3u);
     const std::regex refused(
-        R"(^refused_job\.exe:[^ ]+\.cpp:[0-9]+: \(runtime_join_new_job\) cannot join a job, the )"
+        R"(^refused_job\.exe:[^ ]+\.cpp:[0-9]+: \(trace_watch_fault\) cannot join a job, the )"
         R"(program will outlive a killed wrapper: error 5$)");
     EXPECT_TRUE(std::regex_match(trace[trace.size() - 2], refused)) << trace[trace.size() - 2];
     EXPECT_NE(trace[trace.size() - 3].find(": (main) newargz[3]: wait"), std::string::npos)
@@ -340,10 +340,10 @@ TEST(JobRefused, TheProgramStillStartsAndOnlyTheTraceSaysSo) {
     // The status line, once the program has ended, comes last.
     EXPECT_NE(trace.back().find(": (main) target ended with status 77 "), std::string::npos)
         << trace.back();
-    int seam_lines = 0;
+    int watch_lines = 0;
     for (const std::string& line : trace)
-      seam_lines += line.find(": (runtime_") != std::string::npos;
-    EXPECT_EQ(seam_lines, 1);
+      watch_lines += line.find(": (trace_watch_fault) ") != std::string::npos;
+    EXPECT_EQ(watch_lines, 1);
   }
 }
 

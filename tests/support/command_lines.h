@@ -34,6 +34,34 @@ using ArgumentVector = std::vector<std::string>;
 // line alike; the stand-in's host test holds them to it.
 ArgumentVector split_command_line(const std::string& line);
 
+// The tests' one writing of an argument for that reading, of bytes or of UTF-16 units, apart from
+// the wrapper's quoting (spawn_quoting.h), which it checks: surrounded when it holds a blank or
+// tab or is empty; n backslashes before a double quote become 2n + 1 and the quote is escaped; n
+// backslashes before the closing quote become 2n; any other backslash stands as it is.
+template <typename Text>
+Text quoted_argument(const Text& argument) {
+  using Unit = typename Text::value_type;
+  const Unit quote = '"';
+  const Unit backslash = '\\';
+  const Text blanks = {Unit(' '), Unit('\t')};
+  bool surround = argument.empty() || argument.find_first_of(blanks) != Text::npos;
+  Text line;
+  if (surround) line += quote;
+  size_t backslashes = 0;
+  for (Unit unit : argument) {
+    if (unit == backslash) {
+      ++backslashes;
+      continue;
+    }
+    line.append(unit == quote ? 2 * backslashes + 1 : backslashes, backslash);
+    backslashes = 0;
+    line += unit;
+  }
+  line.append(surround ? 2 * backslashes : backslashes, backslash);
+  if (surround) line += quote;
+  return line;
+}
+
 // What the spawn call makes of argv: its strings joined with single blanks.
 std::string join_with_blanks(const char* const* argv);
 
