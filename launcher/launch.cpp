@@ -7,8 +7,10 @@
 #include "launcher/command_line_limit.h"
 #include "launcher/program_watch.h"
 #include "launcher/spawn_quoting.h"
+#include "launcher/tree_place.h"
 #include "paths/find_executable.h"
 #include "paths/running_wrapper.h"
+#include "settings_format/settings_format.h"
 #include "support/diagnostics.h"
 #include "support/memory.h"
 #include "support/messages.h"
@@ -54,11 +56,11 @@ static char* split_off_file_name(char* path) {
   return file_name;
 }
 
-static void prepare_environment(const CarriedValues& values) {
+static void prepare_environment(const CarriedValues& values, const char* exe_list,
+                                const char* lib_list) {
   qn_setenv("BIN_SH", "xpg4");
   qn_setenv("DUALCASE", "1");
-  update_search_paths(values.exe_path_var, values.exe_path_value, values.lib_path_var,
-                      values.lib_path_value);
+  update_search_paths(values.exe_path_var, exe_list, values.lib_path_var, lib_list);
 }
 
 // One function, long as it is, so that each "(main)" line of the launch is written where its
@@ -82,11 +84,14 @@ int run_target_program(const char* started_as, char** newargz, int forward_count
   // is the configured target. Both lie in .libs beside the wrapper.
   newargz[0] = launch_path_in_libs(wrapper_dir, wrapper_file);
   char* qn_argv_zero = launch_path_in_libs(wrapper_dir, target_file);
+  // A wrapper of a tree that may move takes the tree's directories from where it runs.
+  const char* exe_list = place_tree_list(values, tree_exe_path_value, wrapper_dir);
+  const char* lib_list = place_tree_list(values, tree_lib_path_value, wrapper_dir);
   free(target_file);
   free(wrapper_dir);
   free(wrapper_file);
 
-  prepare_environment(values);
+  prepare_environment(values, exe_list, lib_list);
   debug_trace(__FILE__, __LINE__, trace_text(Message::qn_argv_zero), text_or_null(qn_argv_zero));
   for (int i = 0; i < forward_count; ++i) {
     debug_trace(__FILE__, __LINE__, trace_text(Message::newargz), i, text_or_null(newargz[i]));

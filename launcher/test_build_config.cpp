@@ -16,6 +16,7 @@ const CarriedValues test_carried_values = {
     .lib_path_value = "/qn/lib;",
     .banner = "quarnel wrapper (test build) 0.0\n",
     .script_values = "demo_roster",
+    .tree_values = nullptr,
 };
 
 // A line long enough to be written in two pieces, with a value in it (\001, the mark of the

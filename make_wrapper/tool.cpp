@@ -20,26 +20,27 @@ namespace {
 // The output's directory, made absolute with its links resolved, as the system will name it.
 std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
 
-// An empty string when the wrapper can be written to output, otherwise why not.
-std::string output_problem(const std::string& output) {
+// Why the wrapper cannot be written to output, if it cannot.
+Problem output_problem(const std::string& output) {
   std::string dir = directory_of(output);
   if (tool_host::kind_behind(dir) != tool_host::FileKind::directory) {
-    return "the output directory " + dir + " does not exist";
+    return failure("the output directory " + dir + " does not exist");
   }
   if (tool_host::kind_behind(output) == tool_host::FileKind::directory) {
-    return "the output " + output + " is a directory";
+    return failure("the output " + output + " is a directory");
   }
-  if (!tool_host::may_write_in(dir)) return "cannot write to the output directory " + dir;
-  return "";
+  if (!tool_host::may_write_in(dir)) return failure("cannot write to the output directory " + dir);
+  return {};
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
 // replace the very program it starts.
-std::string libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return "";
-  return "--output must not name a file in .libs, where the programs and the wrappers' sources "
-         "are: '" +
-         output + "'";
+Problem libs_output_problem(const std::string& output) {
+  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return {};
+  return usage_error(
+      "--output must not name a file in .libs, where the programs and the wrappers' sources "
+      "are: '" +
+      output + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -89,9 +90,9 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
   if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
     return failure(path + ": cannot read the wrapper template", error);
   }
-  std::string problem;
-  job->image = stamped_wrapper(template_image, blob, subsystem, time_stamp, &problem);
-  if (!problem.empty()) return failure(path + ": " + problem);
+  if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
+    return failure(path + ": " + problem.message);
+  }
   return {};
 }
 
@@ -131,26 +132,71 @@ Subsystem wrapper_subsystem(const Request& request, const PathForms& program) {
   return subsystem_named(program_subsystem(native_form(program))).value_or(Subsystem::console);
 }
 
+// The first of roots that holds path in both forms, or null.
+const PathForms* root_holding(const std::vector<PathForms>& roots, const PathForms& path) {
+  for (const PathForms& root : roots) {
+    if (lies_in_tree(root.windows, path.windows) && lies_in_tree(root.posix, path.posix)) {
+      return &root;
+    }
+  }
+  return nullptr;
+}
+
+// For a tree that may move: the wrapper's directory as made and the place of each directory of
+// the lists that lies in the tree. The wrapper's directory is named as the system names it, its
+// links resolved, so the tree's top counts as given and so resolved; the output must lie in it.
+std::string place_in_tree(const Request& request, WrapperSettings* s) {
+  const PathForms& given = *request.tree_root;
+  PathForms dir =
+      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  std::vector<PathForms> roots = {given};
+  PathForms resolved;
+  std::string ignored;
+  if (forms_of(request.path_forms, absolute_directory(native_form(given)), &resolved, &ignored)) {
+    roots.push_back(resolved);
+  }
+  if (dir.windows.empty() || dir.posix.empty() || root_holding(roots, dir) == nullptr) {
+    return "--tree-root must hold the output: '" + native_form(given) + "' does not hold '" +
+           native_form(dir) + "'";
+  }
+  const PathForms& wrapper_root = *root_holding(roots, dir);
+  std::string problem;  // the first directory of the tree that names "." or ".."
+  auto place = [&](const char* option, const PathForms& list_dir) -> std::optional<TreePlace> {
+    const PathForms* root = root_holding(roots, list_dir);
+    if (root == nullptr) return std::nullopt;
+    for (const std::string& form : {list_dir.posix, list_dir.windows}) {
+      if (problem.empty()) problem = tree_component_problem(option, form);
+    }
+    return tree_place(wrapper_root, dir, *root, list_dir);
+  };
+  s->lib_place = place("--lib-dir", s->lib_dir);
+  s->exe_places.clear();
+  for (const PathForms& exe_dir : s->exe_dirs) s->exe_places.push_back(place("--exe-dir", exe_dir));
+  if (!problem.empty()) return problem;
+  s->tree_wrapper_dir = dir.windows.ends_with('\\') ? dir.windows : dir.windows + "\\";
+  return "";
+}
+
 Problem make(const Request& request, std::span<const Architecture> archs) {
-  const WrapperSettings& s = request.settings;
   const Architecture* arch = find_arch(request.arch, archs);
   if (arch == nullptr) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  if (!problem.empty()) return failure(problem);
+  WrapperSettings s = request.settings;
+  if (request.tree_root) {
+    if (std::string problem = place_in_tree(request, &s); !problem.empty()) {
+      return usage_error(problem);
+    }
+  }
+  std::string script;
+  if (Problem problem = fill_script_template(script_template(), s, &script)) return problem;
   if (request.action == Action::script_only) {
     return write_file_in_place(request.output, script);
   }
 
   if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
-  if (std::string problem = libs_output_problem(request.output); !problem.empty()) {
-    return usage_error(problem);
-  }
-  if (std::string problem = output_problem(request.output); !problem.empty()) {
-    return failure(problem);
-  }
+  if (Problem problem = libs_output_problem(request.output)) return problem;
+  if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   PathForms wrapper = below(dir, file_name_of(request.output));

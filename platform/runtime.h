@@ -122,6 +122,10 @@ bool read_file_identity(const char* path, FileIdentity* identity);
 // (under Wine, for a path of more than 259 characters).
 char* make_full_path(const char* path);
 
+// Compares two texts with the letters of ASCII in either case as one, as Windows compares names:
+// 0 when they are the same so.
+int _stricmp(const char* a, const char* b);
+
 // A few words on what a program's exit status means when the system gives it a meaning of its
 // own, such as the loader's failures on Windows; null for any other status.
 const char* describe_exit_status(uint32_t status);

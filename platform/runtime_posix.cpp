@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -305,6 +306,8 @@ int read_file_mode(const char* path, unsigned short* mode) {
 }
 
 int _chmod(const char* path, int mode) { return chmod(path, static_cast<mode_t>(mode)); }
+
+int _stricmp(const char* a, const char* b) { return strcasecmp(a, b); }
 
 bool write_found_no_reader(int error) { return error == EPIPE; }
 

@@ -317,6 +317,8 @@ int read_file_mode(const char* path, unsigned short* mode) {
 
 int _chmod(const char* path, int mode) { return ::_chmod(path, mode); }
 
+int _stricmp(const char* a, const char* b) { return ::_stricmp(a, b); }
+
 // Nothing between the failed write and this call makes a call of the system that fails. msvcrt
 // reports a broken pipe as EPIPE and a closing one as EINVAL, and so does Wine a Unix pipe whose
 // reader has ended (a caller's "| head"), whose write it fails as not connected; the system's

@@ -31,6 +31,7 @@ const char* CarriedValues::*const carried_fields[carried_entry_count] = {
     &CarriedValues::lib_path_value,
     &CarriedValues::banner,
     &CarriedValues::script_values,
+    &CarriedValues::tree_values,
 };
 
 // Compared as one number, which the compiler loads in place: a call of memcmp would be an import
@@ -45,37 +46,45 @@ bool holds_the_magic(const unsigned char* settings) {
   return head == magic;
 }
 
-// The script's values are that many texts, the NUL of the last the entry's own.
-bool holds_every_script_value(const unsigned char* entry, uint32_t length) {
+// How many texts each entry holds, NUL after NUL, the NUL of the last the entry's own.
+constexpr unsigned char carried_text_counts[carried_entry_count] = {
+    1, 1, 1, 1, 1, 1, 1, script_value_count, tree_value_count,
+};
+static_assert(carried_script_values == 7 && carried_tree_values == 8);
+
+bool holds_its_texts(const unsigned char* entry, uint32_t length, unsigned count) {
   unsigned nuls = 0;
   for (uint32_t i = 0; i <= length; ++i) nuls += entry[i] == '\0';
-  return nuls == script_value_count;
+  return nuls == count;
 }
 
 }  // namespace
 
-// Checks the head and each entry: inside the settings, with its NUL after it, and the script's
-// values all there.
+// Checks the head and each entry: inside the settings, with its NUL after it, and as many texts
+// as it holds.
 bool take_carried_settings(const unsigned char* settings, size_t size, CarriedValues* values) {
-  if (settings == nullptr || size < carried_settings_head_size || !holds_the_magic(settings)) {
+  if (settings == nullptr || size < carried_settings_head_size(carried_plain_entry_count) ||
+      !holds_the_magic(settings)) {
     return false;
   }
   uint32_t total = read_u32(settings + 8);
-  if (total < carried_settings_head_size || total > size ||
-      read_u32(settings + 12) != carried_entry_count) {
+  uint32_t count = read_u32(settings + 12);
+  // Only a wrapper of a tree that may move carries the tree's entry.
+  if ((count != carried_plain_entry_count && count != carried_entry_count) ||
+      total < carried_settings_head_size(count) || total > size) {
     return false;
   }
+  values->tree_values = nullptr;
   const unsigned char* entry = settings + 16;
-  for (unsigned i = 0; i < carried_entry_count; ++i, entry += 8) {
+  for (unsigned i = 0; i < count; ++i, entry += 8) {
     uint32_t offset = read_u32(entry);
     uint32_t length = read_u32(entry + 4);
-    if (offset < carried_settings_head_size || offset >= total || length >= total - offset ||
-        settings[offset + length] != '\0') {
+    // An offset into a tree's entry in the head reads bytes of the settings all the same.
+    if (offset < carried_settings_head_size(carried_plain_entry_count) || offset >= total ||
+        length >= total - offset || settings[offset + length] != '\0') {
       return false;
     }
-    if (i == carried_script_values && !holds_every_script_value(settings + offset, length)) {
-      return false;
-    }
+    if (!holds_its_texts(settings + offset, length, carried_text_counts[i])) return false;
     const char* text = reinterpret_cast<const char*>(settings + offset);
     if (i == carried_source_file) {
       wrapper_source_file = text;

@@ -100,9 +100,8 @@ std::vector<Piece> pieces_of_the_whole_script(const std::string& script) {
 }
 
 std::string filled_script(const WrapperSettings& s) {
-  std::string problem;
-  std::string script = fill_script_template(script_template(), s, &problem);
-  EXPECT_EQ(problem, "");
+  std::string script;
+  EXPECT_FALSE(fill_script_template(script_template(), s, &script));
   return script;
 }
 
@@ -144,6 +143,48 @@ TEST(SettingsBlob, TheWrapperTakesBackEveryValue) {
       value += strlen(value) + 1;
     }
   }
+}
+
+// A wrapper of a tree that may move carries its directory as made and the tree's lists besides
+// the plain lists, which stay as any wrapper's; any other wrapper's settings leave them out.
+TEST(SettingsBlob, OnlyAWrapperOfATreeThatMayMoveCarriesTheTreesEntries) {
+  WrapperSettings tree = demo_settings();
+  tree.tree_wrapper_dir = "Z:\\b\\roster\\";
+  tree.lib_place = TreePlace{1, "corvane\\.libs", 1, "corvane/.libs"};
+  tree.exe_places = {tree.lib_place, std::nullopt, std::nullopt};
+  const std::string plain_blob = settings_blob(demo_settings());
+  const std::string tree_blob = settings_blob(tree);
+  EXPECT_EQ(u32_at(plain_blob, 12), static_cast<uint32_t>(carried_plain_entry_count));
+  EXPECT_EQ(u32_at(tree_blob, 12), static_cast<uint32_t>(carried_entry_count));
+
+  CarriedValues taken_values{};
+  ASSERT_TRUE(taken(tree_blob, tree_blob.size(), &taken_values));
+  EXPECT_STREQ(taken_values.exe_path_value,
+               "Z:\\b\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
+  EXPECT_STREQ(taken_values.lib_path_value, "Z:\\b\\corvane\\.libs;");
+  // The directory made in, then the two lists, NUL after NUL.
+  const char* tree_value = taken_values.tree_values;
+  ASSERT_NE(tree_value, nullptr);
+  EXPECT_STREQ(tree_value, "Z:\\b\\roster\\");
+  tree_value += strlen(tree_value) + 1;
+  EXPECT_STREQ(tree_value, "..\\corvane\\.libs;Z:\\usr\\local\\lib;Z:\\usr\\local\\bin;");
+  tree_value += strlen(tree_value) + 1;
+  EXPECT_STREQ(tree_value, "..\\corvane\\.libs;");
+  std::vector<std::string> values = script_values(tree);
+  EXPECT_EQ(values[script_exe_search_list],
+            "${thisdir%/*}/corvane/.libs:/usr/local/lib:/usr/local/bin:");
+  EXPECT_EQ(values[script_lib_search_list], "${thisdir%/*}/corvane/.libs:");
+
+  // Cut to its first two texts, the tree's entry is refused.
+  std::string two_texts = tree_blob;
+  const size_t length_at = 16 + 8 * carried_tree_values + 4;
+  put_u32(&two_texts, length_at, u32_at(tree_blob, length_at) - sizeof "..\\corvane\\.libs;");
+  EXPECT_FALSE(taken(two_texts, two_texts.size()));
+
+  // Taken into values that held a tree's, as a wrapper's values hold what its stack held.
+  CarriedValues plain_values = taken_values;
+  ASSERT_TRUE(taken(plain_blob, plain_blob.size(), &plain_values));
+  EXPECT_EQ(plain_values.tree_values, nullptr);
 }
 
 // The settings carry the script's values alone; the dump puts them into the common code's
@@ -238,14 +279,17 @@ TEST(SettingsBlob, TheWrapperRefusesSettingsThatAreMissingCutOrDamaged) {
   const std::string whole = settings_blob(demo_settings());
   ASSERT_TRUE(taken(whole, whole.size()));
   // Each entry's offset and length stand at 16 + 8 * entry and 4 bytes after.
-  size_t last_at = 16 + 8 * (carried_entry_count - 1);
+  size_t last_at = 16 + 8 * (carried_plain_entry_count - 1);
   struct Case {
     const char* what;
     void (*spoil)(std::string* blob, size_t* size);
   };
   const Case cases[] = {
       {"cut short by one byte", [](std::string*, size_t* size) { --*size; }},
-      {"only the head", [](std::string*, size_t* size) { *size = carried_settings_head_size; }},
+      {"only the head",
+       [](std::string*, size_t* size) {
+         *size = carried_settings_head_size(carried_plain_entry_count);
+       }},
       {"less than a head", [](std::string*, size_t* size) { *size = 12; }},
       // The settings of the layout before, which carried the whole script.
       {"the magic of another layout", [](std::string* blob, size_t*) { (*blob)[5] = '1'; }},

@@ -15,6 +15,9 @@ struct CarriedValues {
   const char* banner;
   // The script's values, in ScriptValue's order, each ending in a NUL, one after the other.
   const char* script_values;
+  // A wrapper of a tree that may move (make-wrapper's --tree-root): TreeValue's texts, each
+  // ending in a NUL, one after the other. Null for every other wrapper.
+  const char* tree_values;
 };
 
 // The file every message of the wrapper names: its one source file, ./.libs/qn-NAME.cpp. Global,

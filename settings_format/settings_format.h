@@ -5,7 +5,8 @@
 // Layout, every number a little-endian 32-bit value:
 //   the magic, 8 bytes                       carried_settings_magic
 //   the total length, the magic included
-//   the number of entries                    carried_entry_count
+//   the number of entries                    carried_plain_entry_count, or carried_entry_count
+//                                            for a wrapper of a tree that may move
 //   per entry, in CarriedEntry's order       its offset from the start, its length
 //   the entries' bytes, each a text and a NUL that its length leaves out, read in place
 //   NULs up to the total length, a multiple of settings_alignment
@@ -28,8 +29,17 @@ enum CarriedEntry {
   carried_lib_path_value,
   carried_banner,         // wrapper_banner
   carried_script_values,  // wrapper_script_values, script_value_count texts in one entry
+  // Only a wrapper of a tree that may move carries the rest, so that every other wrapper's
+  // settings stay as they were.
+  carried_plain_entry_count,
+  carried_tree_values = carried_plain_entry_count,  // tree_values, TreeValue's texts
   carried_entry_count
 };
+
+// What a wrapper of a tree that may move carries besides, in the order its one entry holds them:
+// the directory the wrapper was made in, full and with its final separator, and both lists again
+// with each directory inside the tree relative to that one (".\.libs;..\corvane\.libs;").
+enum TreeValue { tree_wrapper_dir, tree_exe_path_value, tree_lib_path_value, tree_value_count };
 
 // The values the script's fixed text names, in the order the script's entry carries them.
 enum ScriptValue {
@@ -43,5 +53,5 @@ enum ScriptValue {
   script_value_count
 };
 
-// The size of the head before the entries' bytes.
-inline constexpr size_t carried_settings_head_size = 16 + 8 * carried_entry_count;
+// The size of the head before the entries' bytes, for count entries.
+constexpr size_t carried_settings_head_size(unsigned count) { return 16 + 8 * count; }

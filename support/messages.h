@@ -25,6 +25,7 @@ enum class Message {
   found_before_links,
   found_after_links,
   target_name,
+  tree_place,
   setting,
   not_changed,
   exe_path,
@@ -121,6 +122,13 @@ inline constexpr MessageRow message_table[] = {
      "(main) quarnel target name: %s",
      {"FILE"},
      "the program's file name"},
+    {Message::tree_place,
+     MessageKind::trace,
+     "(place_tree_list) from the wrapper's place: %s",
+     {"DIR"},
+     "*when* a wrapper made with `--tree-root` runs from another directory than the one it was "
+     "made in: each directory of its tree, as it goes in front of `PATH`, once for each list that "
+     "holds it (see \"A tree that may move\")"},
     {Message::setting,
      MessageKind::trace,
      "(qn_setenv) setting '%s' to '%s'",

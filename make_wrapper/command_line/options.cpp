@@ -19,6 +19,7 @@ struct Given {
   std::vector<std::string> exe_dirs;
   std::vector<std::string> path_maps;
   std::string drive;
+  std::optional<std::string> tree_root;
 };
 
 // Takes an option's value (empty for an option that takes none) into the request; an empty
@@ -173,6 +174,17 @@ const OptionRow option_table[] = {
            request->output = value;
            return std::string();
          }},
+    {.name = "--tree-root",
+     .value = "DIR",
+     .help = "the top of the build tree, which holds FILE: the wrapper\n"
+             "and its script find the directories inside it from their\n"
+             "own place, so that a tree moved or copied runs with its\n"
+             "own libraries",
+     .set =
+         [](const std::string& value, Request*, Given* given) {
+           given->tree_root = value;
+           return std::string();
+         }},
     {.name = "--help",
      .help = "this text",
      .alias = "-h",
@@ -232,6 +244,16 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
     }
   }
   if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
+  if (given.tree_root) {
+    if (problem =
+            take_forms(source, "--tree-root", *given.tree_root, &request->tree_root.emplace());
+        !problem.empty()) {
+      return problem;
+    }
+    if (problem = tree_component_problem("--tree-root", *given.tree_root); !problem.empty()) {
+      return problem;
+    }
+  }
   // Written where its form for this host's files says; a relative path is that already.
   if (is_foreign_absolute(request->output)) {
     PathForms output;

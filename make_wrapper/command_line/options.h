@@ -28,6 +28,7 @@ struct Request {
   std::optional<Subsystem> subsystem;  // as --subsystem gives it; nullopt when not given
   std::string output;                  // in POSIX form, whichever form it was given in
   FormSource path_forms;               // where the other form of each path comes from
+  std::optional<PathForms> tree_root;  // --tree-root, the top of a tree that may move
 };
 
 // Reads the arguments after the program's name into *request, with the settings' defaults filled

@@ -32,6 +32,29 @@ std::string shell_single_quoted(const std::string& text) {
   return quoted;
 }
 
+// A directory of the tree as the script finds it from its own directory, the way it finds
+// thisdir: "${thisdir%/*}/corvane/.libs" takes one component off, and the tail stands quoted.
+std::string script_tree_path(const TreePlace& place) {
+  std::string path = "${thisdir";
+  if (place.posix_ups != 0) path += "%";
+  for (unsigned i = 0; i < place.posix_ups; ++i) path += "/*";
+  path += "}";
+  if (!place.posix_tail.empty()) path += "/" + shell_double_quoted(place.posix_tail);
+  return path;
+}
+
+// A search list between the script's double quotes, each directory followed by ":": those of a
+// tree that may move found from the script's place (places empty for any other wrapper).
+std::string script_search_list(const std::vector<PathForms>& dirs,
+                               const std::vector<std::optional<TreePlace>>& places) {
+  if (places.empty()) return shell_double_quoted(posix_search_list(dirs));
+  std::string list;
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    list += (places[i] ? script_tree_path(*places[i]) : shell_double_quoted(dirs[i].posix)) + ":";
+  }
+  return list;
+}
+
 std::string deplib_list(const std::vector<std::string>& deplibs) {
   std::string list;
   for (const std::string& deplib : deplibs) list += " " + deplib;
@@ -58,15 +81,19 @@ std::vector<std::string> script_values(const WrapperSettings& s) {
   values[script_version] = s.quarnel_version;
   values[script_sed] = s.sed;
   values[script_notinst_deplibs] = shell_single_quoted(deplib_list(s.deplibs));
-  values[script_exe_search_list] = shell_double_quoted(posix_search_list(s.exe_dirs));
-  values[script_lib_search_list] = shell_double_quoted(posix_search_list({s.lib_dir}));
+  bool in_tree = !s.tree_wrapper_dir.empty();
+  values[script_exe_search_list] = script_search_list(
+      s.exe_dirs, in_tree ? s.exe_places : std::vector<std::optional<TreePlace>>{});
+  values[script_lib_search_list] = script_search_list(
+      {s.lib_dir}, in_tree ? std::vector{s.lib_place} : std::vector<std::optional<TreePlace>>{});
   return values;
 }
 
-std::string fill_script_template(const std::string& script_template, const WrapperSettings& s,
-                                 std::string* problem) {
-  std::string text = marked_script_text(script_template, problem);
-  if (!problem->empty()) return "";
+Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
+                             std::string* filled) {
+  std::string problem;
+  std::string text = marked_script_text(script_template, &problem);
+  if (!problem.empty()) return failure(problem);
   const std::vector<std::string> values = script_values(s);
   std::string script;
   for (char c : text) {
@@ -77,6 +104,8 @@ std::string fill_script_template(const std::string& script_template, const Wrapp
       script += c;
     }
   }
-  *problem = script_problem(script);
-  return problem->empty() ? script : "";
+  problem = script_problem(script);
+  if (!problem.empty()) return failure(problem);
+  *filled = script;
+  return {};
 }

@@ -12,13 +12,12 @@ TEST(ScriptTemplate, FillsEachValueQuotedForWhereItStands) {
   WrapperSettings s = demo_settings();
   s.exe_dirs = {on_z("/with \"quote\" $x `y` \\z")};
   s.deplibs = {"a'b", "c"};
-  std::string problem;
-  std::string script = fill_script_template(
-      "#! /bin/sh\n# @PROGRAM_NAME@ .libs/@TARGET_PROGRAM@ @VERSION@ @SED@\n"
-      "notinst_deplibs='@NOTINST_DEPLIBS@'\nPATH=\"@EXE_SEARCH_LIST@$PATH\"\n"
-      "PATH=\"@LIB_SEARCH_LIST@$PATH\"\necho \"$@\" a@b x@@\n",
-      s, &problem);
-  EXPECT_EQ(problem, "");
+  std::string script;
+  EXPECT_FALSE(
+      fill_script_template("#! /bin/sh\n# @PROGRAM_NAME@ .libs/@TARGET_PROGRAM@ @VERSION@ @SED@\n"
+                           "notinst_deplibs='@NOTINST_DEPLIBS@'\nPATH=\"@EXE_SEARCH_LIST@$PATH\"\n"
+                           "PATH=\"@LIB_SEARCH_LIST@$PATH\"\necho \"$@\" a@b x@@\n",
+                           s, &script));
   EXPECT_EQ(script,
             "#! /bin/sh\n# demo_roster .libs/demo_roster.exe 2.4.2 /usr/bin/sed\n"
             "notinst_deplibs=' a'\\''b c'\nPATH=\"/with \\\"quote\\\" \\$x \\`y\\` \\\\z:$PATH\"\n"
@@ -30,33 +29,42 @@ TEST(ScriptTemplate, KeepsTheUtf8OfTheBuildTreesPaths) {
   WrapperSettings s = demo_settings();
   s.lib_dir = on_z("/\xd0\xae \xe6\x97\xa5 \xf0\x9f\x98\x80");
   s.deplibs = {"../\xd0\xb1/lib.la"};
-  std::string problem;
-  std::string script = fill_script_template(
-      "PATH=\"@LIB_SEARCH_LIST@$PATH\"\nnotinst_deplibs='@NOTINST_DEPLIBS@'\n", s, &problem);
-  EXPECT_EQ(problem, "");
+  std::string script;
+  EXPECT_FALSE(fill_script_template(
+      "PATH=\"@LIB_SEARCH_LIST@$PATH\"\nnotinst_deplibs='@NOTINST_DEPLIBS@'\n", s, &script));
   EXPECT_EQ(script,
             "PATH=\"/\xd0\xae \xe6\x97\xa5 \xf0\x9f\x98\x80:$PATH\"\n"
             "notinst_deplibs=' ../\xd0\xb1/lib.la'\n");
 }
 
 TEST(ScriptTemplate, RejectsUnknownValuesAndTextThatIsNotPlain) {
-  std::string problem;
-  EXPECT_EQ(fill_script_template("x @NO_SUCH@\n", demo_settings(), &problem), "");
-  EXPECT_EQ(problem, "the script template names an unknown value @NO_SUCH@");
-  EXPECT_EQ(fill_script_template("tab\there\n", demo_settings(), &problem), "");
-  EXPECT_EQ(problem, "the script template must hold only printable ASCII and line feeds");
-  EXPECT_EQ(fill_script_template("caf\xc3\xa9\n", demo_settings(), &problem), "");
-  EXPECT_EQ(problem, "the script template must hold only printable ASCII and line feeds");
-  EXPECT_EQ(fill_script_template("no final line feed", demo_settings(), &problem), "");
-  EXPECT_EQ(problem, "the script must end with a line feed");
-  // The values are checked as settings first; the script is checked again as it comes out.
-  WrapperSettings s = demo_settings();
-  s.deplibs = {"a\x01"};
-  EXPECT_EQ(fill_script_template("d='@NOTINST_DEPLIBS@'\n", s, &problem), "");
-  EXPECT_EQ(problem, "the script must hold no control character");
-  s.deplibs = {"\xc3"};
-  EXPECT_EQ(fill_script_template("d='@NOTINST_DEPLIBS@'\n", s, &problem), "");
-  EXPECT_EQ(problem.rfind("the script is not valid UTF-8: a sequence cut short", 0), 0u) << problem;
+  WrapperSettings control = demo_settings();
+  control.deplibs = {"a\x01"};
+  WrapperSettings cut = demo_settings();
+  cut.deplibs = {"\xc3"};
+  struct Case {
+    std::string script_template;
+    WrapperSettings settings;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"x @NO_SUCH@\n", demo_settings(), "the script template names an unknown value @NO_SUCH@"},
+      {"tab\there\n", demo_settings(),
+       "the script template must hold only printable ASCII and line feeds"},
+      {"caf\xc3\xa9\n", demo_settings(),
+       "the script template must hold only printable ASCII and line feeds"},
+      {"no final line feed", demo_settings(), "the script must end with a line feed"},
+      // The values are checked as settings first; the script is checked again as it comes out.
+      {"d='@NOTINST_DEPLIBS@'\n", control, "the script must hold no control character"},
+      {"d='@NOTINST_DEPLIBS@'\n", cut, "the script is not valid UTF-8: a sequence cut short"},
+  };
+  for (const Case& c : cases) {
+    std::string script = "untouched";
+    Problem problem = fill_script_template(c.script_template, c.settings, &script);
+    EXPECT_EQ(problem.status, failed_status) << c.script_template;
+    EXPECT_EQ(problem.message.substr(0, c.problem.size()), c.problem) << c.script_template;
+    EXPECT_EQ(script, "untouched") << c.script_template;
+  }
 }
 
 }  // namespace

@@ -11,3 +11,12 @@ std::string posix_search_list(const std::vector<PathForms>& dirs) {
   for (const PathForms& dir : dirs) list += dir.posix + ":";
   return list;
 }
+
+std::string windows_tree_list(const std::vector<PathForms>& dirs,
+                              const std::vector<std::optional<TreePlace>>& places) {
+  std::string list;
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    list += (places[i] ? windows_tree_path(*places[i]) : dirs[i].windows) + ";";
+  }
+  return list;
+}

@@ -4,56 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
-// Where the PE format keeps what these edits read and write: the new headers' position in the
-// DOS header; the file header after the signature "PE\0\0"; in the optional header, the fields
-// that stand at the same place in 32-bit and 64-bit images; 40 bytes per section header.
-constexpr size_t new_headers_offset = 0x3c;
-constexpr size_t signature_size = 4;
-constexpr size_t file_header_size = 20;
-constexpr size_t machine_field = 0;
-constexpr size_t section_count_field = 2;
-constexpr size_t time_stamp_field = 4;
-constexpr size_t optional_size_field = 16;
-constexpr size_t magic_field = 0;
-constexpr size_t initialized_data_field = 8;
-constexpr size_t section_alignment_field = 32;
-constexpr size_t file_alignment_field = 36;
-constexpr size_t image_size_field = 56;
-constexpr size_t headers_size_field = 60;
-constexpr size_t checksum_field = 64;
-constexpr size_t subsystem_field = 68;
-constexpr size_t section_header_size = 40;
-constexpr size_t section_name_size = 8;
-constexpr size_t virtual_size_field = 8;
-constexpr size_t virtual_address_field = 12;
-constexpr size_t raw_size_field = 16;
-constexpr size_t raw_pointer_field = 20;
-constexpr size_t characteristics_field = 36;
+using namespace pe;
 
-constexpr unsigned i686_machine = 0x14c;
-constexpr unsigned x86_64_machine = 0x8664;
-constexpr unsigned pe32_magic = 0x10b;
-constexpr unsigned pe32_plus_magic = 0x20b;
-// The optional header up to its data directories: 96 bytes in 32-bit images, 112 in 64-bit.
-constexpr size_t pe32_fixed_optional_size = 96;
-constexpr size_t pe32_plus_fixed_optional_size = 112;
 // Initialised data that the program may read and nothing else.
 constexpr uint32_t settings_characteristics = 0x00000040 | 0x40000000;
-
-uint32_t read_le(const std::string& bytes, size_t at, size_t count) {
-  uint32_t value = 0;
-  for (size_t i = count; i > 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[at + i - 1]);
-  }
-  return value;
-}
-
-void write_le(std::string& bytes, size_t at, size_t count, uint32_t value) {
-  for (size_t i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-}
 
 uint64_t align_up(uint64_t value, uint64_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -94,56 +52,58 @@ std::string section_name(const std::string& image, const Headers& headers, unsig
   return name.substr(0, name.find('\0'));
 }
 
-// What is wrong with the headers up to the optional header's fixed part; empty when nothing.
-std::string file_header_problem(const std::string& image) {
+// What is wrong with the headers up to the optional header's fixed part, if anything is.
+Problem file_header_problem(const std::string& image) {
   if (image.size() < new_headers_offset + 4 || image.compare(0, 2, "MZ") != 0) {
-    return "it is no Windows program (it does not start with \"MZ\")";
+    return failure("it is no Windows program (it does not start with \"MZ\")");
   }
   uint64_t file_header = uint64_t{read_le(image, new_headers_offset, 4)} + signature_size;
-  if (file_header + file_header_size > image.size()) return "it is cut short in its PE headers";
+  if (file_header + file_header_size > image.size())
+    return failure("it is cut short in its PE headers");
   if (image.compare(file_header - signature_size, signature_size, std::string("PE\0\0", 4)) != 0) {
-    return "it has no PE signature";
+    return failure("it has no PE signature");
   }
   unsigned machine = read_le(image, file_header + machine_field, 2);
   if (machine != i686_machine && machine != x86_64_machine) {
-    return "it is a program for another machine than i686 or x86_64";
+    return failure("it is a program for another machine than i686 or x86_64");
   }
   size_t optional_size = read_le(image, file_header + optional_size_field, 2);
   size_t fixed_size =
       machine == i686_machine ? pe32_fixed_optional_size : pe32_plus_fixed_optional_size;
   if (file_header + file_header_size + optional_size > image.size()) {
-    return "it is cut short in its optional header";
+    return failure("it is cut short in its optional header");
   }
-  if (optional_size < fixed_size) return "its optional header is too small for its machine";
+  if (optional_size < fixed_size)
+    return failure("its optional header is too small for its machine");
   unsigned magic = read_le(image, file_header + file_header_size + magic_field, 2);
   if (magic != (machine == i686_machine ? pe32_magic : pe32_plus_magic)) {
-    return "its optional header is not of its machine's kind";
+    return failure("its optional header is not of its machine's kind");
   }
-  return "";
+  return {};
 }
 
-// What is wrong with the section table and the sections' places; empty when nothing.
-std::string sections_problem(const std::string& image, const Headers& headers) {
-  if (headers.section_count == 0) return "it has no sections";
+// What is wrong with the section table and the sections' places, if anything is.
+Problem sections_problem(const std::string& image, const Headers& headers) {
+  if (headers.section_count == 0) return failure("it has no sections");
   if (section_header(headers, headers.section_count) > image.size()) {
-    return "it is cut short in its section table";
+    return failure("it is cut short in its section table");
   }
   uint32_t file_alignment = optional_field(image, headers, file_alignment_field);
   uint32_t section_alignment = optional_field(image, headers, section_alignment_field);
   if (!power_of_two(file_alignment) || !power_of_two(section_alignment) ||
       section_alignment < file_alignment) {
-    return "its alignments are not powers of two, the section's at least the file's";
+    return failure("its alignments are not powers of two, the section's at least the file's");
   }
   if (optional_field(image, headers, headers_size_field) > image.size()) {
-    return "it is cut short in its headers";
+    return failure("it is cut short in its headers");
   }
   for (unsigned i = 0; i < headers.section_count; ++i) {
     uint64_t end = uint64_t{section_field(image, headers, i, raw_pointer_field)} +
                    section_field(image, headers, i, raw_size_field);
     if (end > image.size())
-      return "it is cut short in its section " + section_name(image, headers, i);
+      return failure("it is cut short in its section " + section_name(image, headers, i));
   }
-  return "";
+  return {};
 }
 
 // Where the sections' raw data ends in the file, and where their mapped memory ends.
@@ -189,28 +149,29 @@ bool has_section(const std::string& image, const Headers& headers, const std::st
   return false;
 }
 
-// What stands in the way of adding the section; empty when nothing.
-std::string section_addition_problem(const std::string& image, const std::string& name,
-                                     const std::string& contents) {
+// What stands in the way of adding the section, if anything does.
+Problem section_addition_problem(const std::string& image, const std::string& name,
+                                 const std::string& contents) {
   if (name.empty() || name.size() > section_name_size) {
-    return "a section name has 1 to 8 bytes, not " + std::to_string(name.size());
+    return failure("a section name has 1 to 8 bytes, not " + std::to_string(name.size()));
   }
-  if (contents.empty()) return "the settings are empty";
+  if (contents.empty()) return failure("the settings are empty");
   if (contents.size() > section_size_limit) {
-    return "the settings are " + std::to_string(contents.size()) + " bytes, more than the " +
-           std::to_string(section_size_limit) + " a wrapper holds";
+    return failure("the settings are " + std::to_string(contents.size()) +
+                   " bytes, more than the " + std::to_string(section_size_limit) +
+                   " a wrapper holds");
   }
-  std::string problem = pe_image_problem(image);
-  if (!problem.empty()) return problem;
+  if (Problem problem = pe_image_problem(image)) return problem;
   Headers headers = headers_of(image);
-  if (has_section(image, headers, name)) return "it has a " + name + " section already";
+  if (has_section(image, headers, name)) return failure("it has a " + name + " section already");
   if (end_of_raw_data(image, headers) != image.size()) {
-    return "data follows its last section (a symbol table, a signature or an appended payload)";
+    return failure(
+        "data follows its last section (a symbol table, a signature or an appended payload)");
   }
   if (!has_room_for_section_header(image, headers)) {
-    return "its headers have no room for another section header";
+    return failure("its headers have no room for another section header");
   }
-  return "";
+  return {};
 }
 
 // The checksum field is the one that a changed image must have computed again, when set.
@@ -220,10 +181,9 @@ void refresh_checksum(std::string& image) {
 }
 
 // add_pe_section but the checksum, which a stamp computes once after all of its edits.
-bool add_section_unsummed(std::string& image, const std::string& name, const std::string& contents,
-                          std::string* problem) {
-  *problem = section_addition_problem(image, name, contents);
-  if (!problem->empty()) return false;
+Problem add_section_unsummed(std::string& image, const std::string& name,
+                             const std::string& contents) {
+  if (Problem problem = section_addition_problem(image, name, contents)) return problem;
   Headers headers = headers_of(image);
   uint32_t file_alignment = optional_field(image, headers, file_alignment_field);
   uint32_t section_alignment = optional_field(image, headers, section_alignment_field);
@@ -233,8 +193,7 @@ bool add_section_unsummed(std::string& image, const std::string& name, const std
   uint64_t image_size = align_up(address + contents.size(), section_alignment);
   uint64_t initialized = optional_field(image, headers, initialized_data_field) + raw_size;
   if (std::max({raw_pointer + raw_size, image_size, initialized}) > UINT32_MAX) {
-    *problem = "the settings would make it larger than a program can be";
-    return false;
+    return failure("the settings would make it larger than a program can be");
   }
 
   size_t header = section_header(headers, headers.section_count);
@@ -251,7 +210,7 @@ bool add_section_unsummed(std::string& image, const std::string& name, const std
   image.resize(raw_pointer, '\0');
   image += contents;
   image.resize(raw_pointer + raw_size, '\0');
-  return true;
+  return {};
 }
 
 void set_subsystem(std::string& image, unsigned subsystem) {
@@ -264,21 +223,19 @@ void set_time_stamp(std::string& image, uint32_t seconds) {
 
 }  // namespace
 
-std::string pe_image_problem(const std::string& image) {
-  std::string problem = file_header_problem(image);
-  if (!problem.empty()) return problem;
+Problem pe_image_problem(const std::string& image) {
+  if (Problem problem = file_header_problem(image)) return problem;
   return sections_problem(image, headers_of(image));
 }
 
-bool add_pe_section(std::string& image, const std::string& name, const std::string& contents,
-                    std::string* problem) {
-  if (!add_section_unsummed(image, name, contents, problem)) return false;
+Problem add_pe_section(std::string& image, const std::string& name, const std::string& contents) {
+  if (Problem problem = add_section_unsummed(image, name, contents)) return problem;
   refresh_checksum(image);
-  return true;
+  return {};
 }
 
 bool read_pe_section(const std::string& image, const std::string& name, std::string* contents) {
-  if (!pe_image_problem(image).empty()) return false;
+  if (pe_image_problem(image)) return false;
   Headers headers = headers_of(image);
   for (unsigned i = 0; i < headers.section_count; ++i) {
     if (section_name(image, headers, i) != name) continue;
@@ -293,7 +250,7 @@ bool read_pe_section(const std::string& image, const std::string& name, std::str
 
 // The sum of the image's 16-bit words, folded into 16 bits as it goes, plus the file's length.
 uint32_t pe_checksum(const std::string& image) {
-  assert(pe_image_problem(image).empty());
+  assert(!pe_image_problem(image));
   size_t stored_at = headers_of(image).optional + checksum_field;
   auto byte_at = [&](size_t at) -> uint32_t {
     if (at >= image.size() || (at >= stored_at && at < stored_at + 4)) return 0;
@@ -308,17 +265,20 @@ uint32_t pe_checksum(const std::string& image) {
 }
 
 uint32_t stored_pe_checksum(const std::string& image) {
-  assert(pe_image_problem(image).empty());
+  assert(!pe_image_problem(image));
   return read_le(image, headers_of(image).optional + checksum_field, 4);
 }
 
-std::string stamped_image(const std::string& template_image, const std::string& settings,
-                          unsigned subsystem, uint32_t time_stamp, std::string* problem) {
-  std::string image = template_image;
-  if (!add_section_unsummed(image, settings_section_name, settings, problem)) return "";
-  set_subsystem(image, subsystem);
-  set_time_stamp(image, time_stamp);
+Problem stamped_image(const std::string& template_image, const std::string& settings,
+                      unsigned subsystem, uint32_t time_stamp, std::string* image) {
+  std::string stamped = template_image;
+  if (Problem problem = add_section_unsummed(stamped, settings_section_name, settings)) {
+    return problem;
+  }
+  set_subsystem(stamped, subsystem);
+  set_time_stamp(stamped, time_stamp);
   // Once, over the finished image: it reads every byte, more than all the edits together.
-  refresh_checksum(image);
-  return image;
+  refresh_checksum(stamped);
+  *image = std::move(stamped);
+  return {};
 }

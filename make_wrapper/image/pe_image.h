@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "make_wrapper/image/pe_format.h"
+#include "make_wrapper/problem.h"
 #include "settings_format/settings_format.h"
 
 // The largest section add_pe_section accepts, in bytes: room for the two directory lists of the
@@ -22,20 +24,15 @@
 // forms, and the script that names them again, with margin.
 inline constexpr size_t section_size_limit = 1024 * 1024;
 
-// The subsystem values of the optional header.
-inline constexpr unsigned pe_gui_subsystem = 2;
-inline constexpr unsigned pe_console_subsystem = 3;
-
-// An empty string when image is a PE image of i686 or x86_64 that these functions can edit,
-// otherwise what is wrong with it, as a phrase ("it is cut short in its section table").
-std::string pe_image_problem(const std::string& image);
+// None when image is a PE image of i686 or x86_64 that these functions can edit, otherwise what
+// is wrong with it, as a phrase ("it is cut short in its section table").
+Problem pe_image_problem(const std::string& image);
 
 // Adds a section called name (at most 8 bytes) holding contents after the last section of image.
-// False, with *problem set and image unchanged, when pe_image_problem refuses image, there is no
-// room for another section header, contents is empty or larger than section_size_limit, or
-// something lies after the last section.
-bool add_pe_section(std::string& image, const std::string& name, const std::string& contents,
-                    std::string* problem);
+// A problem, and image unchanged, when pe_image_problem refuses image, there is no room for
+// another section header, contents is empty or larger than section_size_limit, or something lies
+// after the last section.
+Problem add_pe_section(std::string& image, const std::string& name, const std::string& contents);
 
 // The contents of the section called name, as long as the loader maps them (its virtual size,
 // at most its raw data); false when image has no such section or is none that
@@ -52,8 +49,8 @@ uint32_t stored_pe_checksum(const std::string& image);
 
 // A wrapper image: template_image with settings as its settings section, started as subsystem
 // (pe_console_subsystem, pe_gui_subsystem), with time_stamp (seconds since 1970) in its file
-// header and its checksum, when the template has one, computed once over the result. Empty with
-// *problem set, saying what is wrong, when the template is not one these functions can edit or the
-// settings do not fit.
-std::string stamped_image(const std::string& template_image, const std::string& settings,
-                          unsigned subsystem, uint32_t time_stamp, std::string* problem);
+// header and its checksum, when the template has one, computed once over the result, into
+// *image. A problem, saying what is wrong, when the template is not one these functions can edit
+// or the settings do not fit.
+Problem stamped_image(const std::string& template_image, const std::string& settings,
+                      unsigned subsystem, uint32_t time_stamp, std::string* image);

@@ -16,8 +16,10 @@ void append_u32(std::string* bytes, size_t value) {
 }
 
 // Each entry's bytes, in CarriedEntry's order.
+// Only a wrapper of a tree that may move carries the tree's entries.
 std::vector<std::string> entry_bytes(const WrapperSettings& s) {
-  std::vector<std::string> entries(carried_entry_count);
+  std::vector<std::string> entries(s.tree_wrapper_dir.empty() ? carried_plain_entry_count
+                                                              : carried_entry_count);
   entries[carried_source_file] = wrapper_source_name(s.program_name);
   entries[carried_target_program] = s.target_program;
   entries[carried_exe_path_var] = "PATH";
@@ -29,6 +31,14 @@ std::vector<std::string> entry_bytes(const WrapperSettings& s) {
   std::vector<std::string> values = script_values(s);
   for (const std::string& value : values) entries[carried_script_values] += value + '\0';
   entries[carried_script_values].pop_back();
+  if (!s.tree_wrapper_dir.empty()) {
+    std::vector<std::string> tree(tree_value_count);
+    tree[tree_wrapper_dir] = s.tree_wrapper_dir;
+    tree[tree_exe_path_value] = windows_tree_list(s.exe_dirs, s.exe_places);
+    tree[tree_lib_path_value] = windows_tree_list({s.lib_dir}, {s.lib_place});
+    for (const std::string& value : tree) entries[carried_tree_values] += value + '\0';
+    entries[carried_tree_values].pop_back();
+  }
   return entries;
 }
 
@@ -46,15 +56,15 @@ std::string settings_blob(const WrapperSettings& s) {
   std::string head(carried_settings_magic, sizeof carried_settings_magic);
   std::string data;
   std::string table;
-  for (int i = 0; i < carried_entry_count; ++i) {
-    append_u32(&table, carried_settings_head_size + data.size());
-    append_u32(&table, entries[i].size());
-    data += entries[i];
+  const size_t head_size = carried_settings_head_size(entries.size());
+  for (const std::string& entry : entries) {
+    append_u32(&table, head_size + data.size());
+    append_u32(&table, entry.size());
+    data += entry;
     data += '\0';
   }
-  data.resize(settings_size_for(carried_settings_head_size + data.size()) -
-              carried_settings_head_size);
-  append_u32(&head, carried_settings_head_size + data.size());
-  append_u32(&head, carried_entry_count);
+  data.resize(settings_size_for(head_size + data.size()) - head_size);
+  append_u32(&head, head_size + data.size());
+  append_u32(&head, entries.size());
   return head + table + data;
 }

@@ -9,22 +9,20 @@ constexpr char wrapper_marker[] = "%%%MAGIC EXE variable%%%";
 
 }  // namespace
 
-std::string template_problem(const std::string& template_image) {
-  std::string problem = pe_image_problem(template_image);
-  if (!problem.empty()) return problem;
+Problem template_problem(const std::string& template_image) {
+  if (Problem problem = pe_image_problem(template_image)) return problem;
   // One that carries settings already, a wrapper, the stamping refuses by its section.
   if (template_image.find(wrapper_marker) == std::string::npos) {
-    return "it is no wrapper template: it lacks the wrappers' marker";
+    return failure("it is no wrapper template: it lacks the wrappers' marker");
   }
-  return "";
+  return {};
 }
 
-std::string stamped_wrapper(const std::string& template_image, const std::string& blob,
-                            Subsystem subsystem, uint32_t time_stamp, std::string* problem) {
-  *problem = template_problem(template_image);
-  if (!problem->empty()) return "";
+Problem stamped_wrapper(const std::string& template_image, const std::string& blob,
+                        Subsystem subsystem, uint32_t time_stamp, std::string* wrapper) {
+  if (Problem problem = template_problem(template_image)) return problem;
   unsigned kind = subsystem == Subsystem::windows ? pe_gui_subsystem : pe_console_subsystem;
-  return stamped_image(template_image, blob, kind, time_stamp, problem);
+  return stamped_image(template_image, blob, kind, time_stamp, wrapper);
 }
 
 bool header_time_stamp(const std::string& source_date_epoch, uint32_t* seconds) {

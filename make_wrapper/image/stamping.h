@@ -7,19 +7,18 @@
 
 #include <string>
 
+#include "make_wrapper/problem.h"
 #include "make_wrapper/settings/subsystem.h"
 
-// An empty string when template_image is a wrapper template that make-wrapper can stamp (a PE
-// image of i686 or x86_64 that carries the wrappers' marker), otherwise what is wrong with it, as
-// a phrase.
-std::string template_problem(const std::string& template_image);
+// None when template_image is a wrapper template that make-wrapper can stamp (a PE image of i686
+// or x86_64 that carries the wrappers' marker), otherwise what is wrong with it, as a phrase.
+Problem template_problem(const std::string& template_image);
 
 // The wrapper that template_image stamped with blob (settings_blob) makes, started as subsystem,
-// with time_stamp in its header. Empty, with *problem
-// saying what is wrong, when template_problem refuses the template, it carries settings already,
-// or blob does not fit.
-std::string stamped_wrapper(const std::string& template_image, const std::string& blob,
-                            Subsystem subsystem, uint32_t time_stamp, std::string* problem);
+// with time_stamp in its header, into *wrapper. A problem saying what is wrong when
+// template_problem refuses the template, it carries settings already, or blob does not fit.
+Problem stamped_wrapper(const std::string& template_image, const std::string& blob,
+                        Subsystem subsystem, uint32_t time_stamp, std::string* wrapper);
 
 // The time a wrapper's header carries: SOURCE_DATE_EPOCH's seconds, 0 when it is empty. False
 // when it is no decimal number that the header's 32 bits hold.

@@ -18,14 +18,11 @@ HostFacts facts_of_this_host() {
   host.msystem = variable("MSYSTEM");
   host.system_name = tool_host::system_name();
   host.cygpath = tool_host::find_on_search_path("cygpath", variable("PATH"));
-  host.wineprefix = variable("WINEPREFIX");
-  host.home = variable("HOME");
   host.windows = tool_host::native_paths_are_windows;
   host.shell_directory = variable("PWD");
   std::vector<std::pair<std::string, std::string>> drives;
-  if (tool_host::wine_drives(&host.wine_dosdevices, &drives)) {
-    for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
-  }
+  tool_host::wine_drives(&host.wine_dosdevices, &drives);
+  for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
   return host;
 }
 
@@ -40,24 +37,19 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
     source->origin = host.cygpath;
     return true;
   }
-  std::string dosdevices = host.wine_dosdevices;
-  std::vector<DriveLink> links = host.wine_drives;
+  const std::string& dosdevices = host.wine_dosdevices;
+  const std::vector<DriveLink>& links = host.wine_drives;
   if (host.windows && links.empty()) {
     source->origin = "no mapping, since make-wrapper runs on Windows outside MSYS2 and Cygwin";
     return true;
-  }
-  if (!host.windows) {
-    dosdevices = dosdevices_of(host.wineprefix, host.home);
-    if (!dosdevices.empty()) links = read_drive_links(dosdevices);
   }
   source->mapping = wine_mapping(dosdevices, links);
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
   if (!links.empty()) {
     source->origin = "the drives of the Wine prefix " + prefix;
-  } else if (!host.wineprefix.empty() &&
-             tool_host::kind_behind(host.wineprefix) != tool_host::FileKind::directory) {
-    source->origin = "Wine's default drive, Z: for / (WINEPREFIX names " + host.wineprefix +
-                     ", which does not exist)";
+  } else if (!prefix.empty() && tool_host::kind_behind(prefix) != tool_host::FileKind::directory) {
+    source->origin =
+        "Wine's default drive, Z: for / (the Wine prefix " + prefix + " does not exist)";
   } else {
     source->origin = "Wine's default drive, Z: for / (no drives in the prefix " +
                      (prefix.empty() ? "~/.wine" : prefix) + ")";

@@ -4,9 +4,10 @@
 //                    system: MSYSTEM is set (MSYS2 sets it in every shell) or the system's name
 //                    is Cygwin's or MSYS2's ("CYGWIN_NT-10.0", "MSYS_NT-10.0"); to a Windows
 //                    program, also when PWD is a POSIX path, as a POSIX shell leaves it
-//   Wine             to a Windows program under Wine, the drives of the prefix it runs in, as
-//                    Wine itself gives them; on any other host the drives of the prefix in
-//                    WINEPREFIX, else ~/.wine; "Z:" for "/" when that prefix has none
+//   Wine             the drives of the prefix the host's programs see (tool_host::wine_drives):
+//                    to a Windows program under Wine, the prefix it runs in, as Wine itself
+//                    gives them; on any other host the prefix in WINEPREFIX, else ~/.wine; "Z:"
+//                    for "/" when that prefix has none
 //   nothing          on Windows itself, outside MSYS2 and Cygwin: each directory that a
 //                    --path-map does not reach is refused
 #pragma once
@@ -22,12 +23,10 @@ struct HostFacts {
   std::string msystem;
   std::string system_name;
   std::string cygpath;
-  std::string wineprefix;
-  std::string home;
-  // A Windows program's: the prefix's dosdevices directory and its drives when it runs under
-  // Wine, which knows them, and whether it runs on Windows at all.
+  // The Wine prefix's dosdevices directory (empty when none is known) and its drives.
   std::string wine_dosdevices = "";
   std::vector<DriveLink> wine_drives = {};
+  // Whether make-wrapper runs on Windows, or under Wine as a Windows program.
   bool windows = false;
   // PWD, which a POSIX shell exports as a POSIX path and cmd and PowerShell do not set: to a
   // Windows program, a mark of Cygwin's shell, which sets no MSYSTEM and whose system name a

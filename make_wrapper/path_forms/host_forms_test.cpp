@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "make_wrapper/system/tool_host.h"
 #include "make_wrapper/testing/test_script.h"
 
 namespace {
@@ -31,6 +32,29 @@ std::string asked_cygpath() {
   return test_script("host_forms_cygpath", "#!/bin/sh\nprintf '%s\\n' 'C:\\asked'\n");
 }
 
+// The facts of a Linux host, its Wine drives read by the seam as make-wrapper reads them, with
+// WINEPREFIX and HOME as given (unset when empty).
+HostFacts on_linux(const std::string& msystem, const std::string& system_name,
+                   const std::string& cygpath, const std::string& wineprefix,
+                   const std::string& home) {
+  HostFacts host{msystem, system_name, cygpath};
+  const char* saved_home = getenv("HOME");
+  const std::string old_home = saved_home != nullptr ? saved_home : "";
+  for (const auto& [name, value] : {std::pair{"WINEPREFIX", wineprefix}, {"HOME", home}}) {
+    if (value.empty()) {
+      unsetenv(name);
+    } else {
+      setenv(name, value.c_str(), 1);
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> drives;
+  tool_host::wine_drives(&host.wine_dosdevices, &drives);
+  for (const auto& [name, target] : drives) host.wine_drives.push_back({name, target});
+  unsetenv("WINEPREFIX");
+  if (saved_home != nullptr) setenv("HOME", old_home.c_str(), 1);
+  return host;
+}
+
 std::string windows_form_by(const FormSource& source, const std::string& posix) {
   PathForms forms;
   std::string problem;
@@ -53,68 +77,73 @@ TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
       {"a prefix that does not exist",
        {},
        "",
-       {"", "Linux", "", prefix + "/none", ""},
+       on_linux("", "Linux", "", prefix + "/none", ""),
        "/b",
        "Z:\\b"},
       {"the prefix in WINEPREFIX, its own drive",
        {},
        "",
-       {"", "Linux", "", prefix, ""},
+       on_linux("", "Linux", "", prefix, ""),
        prefix + "/d-drive/b",
        "D:\\b"},
       {"the prefix in WINEPREFIX, through a relative link",
        {},
        "",
-       {"", "Linux", "", prefix, ""},
+       on_linux("", "Linux", "", prefix, ""),
        prefix + "/drive_c/b",
        "C:\\b"},
       {"~/.wine when WINEPREFIX is unset",
        {},
        "",
-       {"", "Linux", "", "", prefix + "/home"},
+       on_linux("", "Linux", "", "", prefix + "/home"),
        "/b",
        "Z:\\b"},
       {"MSYS2: MSYSTEM and a cygpath",
        {},
        "",
-       {"MINGW64", "Linux", cygpath, prefix, ""},
+       on_linux("MINGW64", "Linux", cygpath, prefix, ""),
        "/b",
        "C:\\asked"},
       {"Cygwin: its system name and a cygpath",
        {},
        "",
-       {"", "CYGWIN_NT-10.0-19045", cygpath, prefix, ""},
+       on_linux("", "CYGWIN_NT-10.0-19045", cygpath, prefix, ""),
        "/b",
        "C:\\asked"},
-      {"MSYS2's own system name", {}, "", {"", "MSYS_NT-10.0", cygpath, "", ""}, "/b", "C:\\asked"},
+      {"MSYS2's own system name",
+       {},
+       "",
+       on_linux("", "MSYS_NT-10.0", cygpath, "", ""),
+       "/b",
+       "C:\\asked"},
       {"a cygpath outside either system is not asked",
        {},
        "",
-       {"", "Linux", cygpath, "", ""},
+       on_linux("", "Linux", cygpath, "", ""),
        "/b",
        "Z:\\b"},
       {"MSYSTEM without a cygpath: Wine's",
        {},
        "",
-       {"MINGW64", "Linux", "", prefix, ""},
+       on_linux("MINGW64", "Linux", "", prefix, ""),
        prefix + "/d-drive",
        "D:\\"},
       {"--drive before cygpath and prefix",
        {},
        "E:",
-       {"MINGW64", "Linux", cygpath, prefix, ""},
+       on_linux("MINGW64", "Linux", cygpath, prefix, ""),
        "/src/b",
        "E:\\src\\b"},
       {"a Windows program under Wine: the drives that Wine gives it",
        {},
        "",
-       {"", "", "", "", "", prefix + "/dosdevices", {{"c:", "../drive_c"}}, true},
+       {"", "", "", prefix + "/dosdevices", {{"c:", "../drive_c"}}, true},
        prefix + "/drive_c/b",
        "C:\\b"},
-      {"a Windows program elsewhere reads no prefix of WINEPREFIX",
+      {"a Windows program outside Wine has no drives",
        {},
        "",
-       {"", "", "", prefix, "", "", {}, true},
+       {"", "", "", "", {}, true},
        prefix + "/d-drive/b",
        "has no Windows form: no path mapping gives a Windows form to '" + prefix +
            "/d-drive/b' (by no mapping, since make-wrapper runs on Windows outside MSYS2 and "
@@ -122,13 +151,13 @@ TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
       {"a Windows program started by Cygwin's shell asks its cygpath",
        {},
        "",
-       {"", "", cygpath, "", "", "", {}, true, "/home/ada/src"},
+       {"", "", cygpath, "", {}, true, "/home/ada/src"},
        "/b",
        "C:\\asked"},
       {"a Windows program started by cmd, with a cygpath on PATH, asks none",
        {},
        "",
-       {"", "", cygpath, "", "", "", {}, true, "C:\\src"},
+       {"", "", cygpath, "", {}, true, "C:\\src"},
        "/b",
        "has no Windows form: no path mapping gives a Windows form to '/b' (by no mapping, since "
        "make-wrapper runs on Windows outside MSYS2 and Cygwin; --path-map POSIX=WINDOWS gives "
@@ -136,19 +165,19 @@ TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
       {"a Linux shell's PWD is no mark",
        {},
        "",
-       {"", "Linux", cygpath, "", "", "", {}, false, "/home/ada"},
+       {"", "Linux", cygpath, "", {}, false, "/home/ada"},
        "/b",
        "Z:\\b"},
       {"a Windows program in MSYS2 asks its cygpath",
        {},
        "",
-       {"UCRT64", "", cygpath, "", "", "", {}, true},
+       {"UCRT64", "", cygpath, "", {}, true},
        "/b",
        "C:\\asked"},
       {"--path-map alone reaches only its own",
        {"/src=D:\\"},
        "",
-       {"", "Linux", "", prefix, ""},
+       on_linux("", "Linux", "", prefix, ""),
        "/b",
        "has no Windows form: no path mapping gives a Windows form to '/b' (by the mapping of "
        "--path-map and --drive; --path-map POSIX=WINDOWS gives one)"},
@@ -169,12 +198,10 @@ TEST(HostForms, SayWhichMappingTheyTook) {
     std::string origin;
   };
   const Case cases[] = {
-      {{"", "Linux", "", prefix, ""}, "the drives of the Wine prefix " + prefix},
-      {{"", "Linux", "", prefix + "/none", ""},
-       "Wine's default drive, Z: for / (WINEPREFIX names " + prefix +
-           "/none, which does not "
-           "exist)"},
-      {{"", "Linux", "", prefix + "/dosdevices", ""},
+      {on_linux("", "Linux", "", prefix, ""), "the drives of the Wine prefix " + prefix},
+      {on_linux("", "Linux", "", prefix + "/none", ""),
+       "Wine's default drive, Z: for / (the Wine prefix " + prefix + "/none does not exist)"},
+      {on_linux("", "Linux", "", prefix + "/dosdevices", ""),
        "Wine's default drive, Z: for / (no drives in the prefix " + prefix + "/dosdevices)"},
       {{}, "Wine's default drive, Z: for / (no drives in the prefix ~/.wine)"},
   };

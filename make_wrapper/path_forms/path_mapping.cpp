@@ -1,8 +1,6 @@
 #include "make_wrapper/path_forms/path_mapping.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -144,26 +142,6 @@ PathMapping wine_mapping(const std::string& dosdevices, const std::vector<DriveL
   }
   if (mapping.pairs.empty()) mapping.pairs.push_back({"/", "Z:\\"});
   return mapping;
-}
-
-std::vector<DriveLink> read_drive_links(const std::string& dosdevices) {
-  std::vector<DriveLink> links;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(dosdevices, error)) {
-    std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
-    if (error) continue;
-    links.push_back({entry.path().filename().string(), target.string()});
-  }
-  // The directory's order is the file system's; ties between drives go by name.
-  std::sort(links.begin(), links.end(),
-            [](const DriveLink& a, const DriveLink& b) { return a.name < b.name; });
-  return links;
-}
-
-std::string dosdevices_of(const std::string& wineprefix, const std::string& home) {
-  if (!wineprefix.empty()) return wineprefix + "/dosdevices";
-  if (!home.empty()) return home + "/.wine/dosdevices";
-  return "";
 }
 
 PathMapping msys2_mapping(const std::string& root) {

@@ -46,13 +46,6 @@ struct DriveLink {
 // "Z:" for "/" when there are no drive links.
 PathMapping wine_mapping(const std::string& dosdevices, const std::vector<DriveLink>& links);
 
-// The drive links of a Wine prefix, read from its dosdevices directory; none when it has none.
-std::vector<DriveLink> read_drive_links(const std::string& dosdevices);
-
-// The dosdevices directory of the prefix that wine uses: WINEPREFIX's, else ~/.wine's, given
-// those two variables' values (empty when unset).
-std::string dosdevices_of(const std::string& wineprefix, const std::string& home);
-
 // MSYS2's mapping for an installation at root (a Windows path, "C:\msys64").
 PathMapping msys2_mapping(const std::string& root);
 

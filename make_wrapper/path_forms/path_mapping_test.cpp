@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,33 +78,6 @@ TEST(WineMapping, IsZForTheRootWithoutDriveLinks) {
   expect_posix_forms(
       bare, {{"drive Z", "Z:\\b", "/b"},
              {"another drive", "C:\\b", "", "no path mapping gives a POSIX form to 'C:\\b'"}});
-}
-
-TEST(WineMapping, ReadsTheDriveLinksOfARealPrefix) {
-  std::filesystem::path dosdevices =
-      std::filesystem::path(testing::TempDir()) / "path_mapping_prefix" / "dosdevices";
-  std::filesystem::remove_all(dosdevices.parent_path());
-  std::filesystem::create_directories(dosdevices);
-  std::filesystem::create_directory(dosdevices.parent_path() / "drive_c");
-  std::filesystem::create_directory_symlink("../drive_c", dosdevices / "c:");
-  std::filesystem::create_directory_symlink("/", dosdevices / "z:");
-  std::filesystem::create_directory(dosdevices / "not a link");
-
-  std::vector<DriveLink> links = read_drive_links(dosdevices.string());
-  ASSERT_EQ(links.size(), 2u);
-  EXPECT_EQ(links[0].name, "c:");
-  EXPECT_EQ(links[0].target, "../drive_c");
-  EXPECT_EQ(links[1].name, "z:");
-  EXPECT_EQ(links[1].target, "/");
-  expect_posix_forms(wine_mapping(dosdevices.string(), links),
-                     {{"drive C", "C:\\x", (dosdevices.parent_path() / "drive_c/x").string()}});
-  EXPECT_TRUE(read_drive_links((dosdevices / "missing").string()).empty());
-}
-
-TEST(WineMapping, FindsThePrefixWhereWineDoes) {
-  EXPECT_EQ(dosdevices_of("/b/wineprefix", "/home/me"), "/b/wineprefix/dosdevices");
-  EXPECT_EQ(dosdevices_of("", "/home/me"), "/home/me/.wine/dosdevices");
-  EXPECT_EQ(dosdevices_of("", ""), "");
 }
 
 TEST(Msys2Mapping, PutsDriveLettersAtTheRootAndTheRestUnderTheInstallation) {

@@ -1,10 +1,12 @@
 // The settings one wrapper is made from, and the check that they can make one.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "make_wrapper/path_forms/path_forms.h"
+#include "make_wrapper/settings/tree_places.h"
 
 // The build tool's version and the stream editor that a wrapper names unless told otherwise.
 inline constexpr char default_quarnel_version[] = "2.4.2";
@@ -18,6 +20,12 @@ struct WrapperSettings {
   std::vector<std::string> deplibs;  // uninstalled libraries the program depends on
   std::string quarnel_version = default_quarnel_version;  // as banner and script name it
   std::string sed = default_sed;                          // stream editor the script calls
+  // A tree that may move (--tree-root): the wrapper's directory as made, in Windows form with its
+  // final "\", and where each directory of the lists lies from it when it lies in the tree, in
+  // the order of lib_dir and exe_dirs. Empty for every other wrapper.
+  std::string tree_wrapper_dir;
+  std::optional<TreePlace> lib_place;
+  std::vector<std::optional<TreePlace>> exe_places;
 };
 
 // An empty string when the settings can make a wrapper, otherwise what is wrong with them.

@@ -68,6 +68,10 @@ std::error_code write_new_file(const std::string& path, const std::string& text,
 // does not hold the run.
 std::error_code read_regular_file(const std::string& path, std::string* text);
 
+// Reads at most size bytes from the start of a regular file into *head, as read_regular_file
+// reads the whole.
+std::error_code read_file_head(const std::string& path, size_t size, std::string* head);
+
 // Moves the file from to the name to, replacing what is there.
 std::error_code replace_file(const std::string& from, const std::string& to);
 
@@ -130,10 +134,12 @@ ProgramRun output_of(const std::vector<std::string>& command, std::string* out);
 // Whether the file system takes paths in Windows form, as on Windows, rather than POSIX form.
 extern const bool native_paths_are_windows;
 
-// To a Windows program under Wine: the directory of the prefix's drive links (a POSIX path,
-// ".../dosdevices") into *dosdevices, and each drive's name ("d:") and where its link points
-// ("/b", "../drive_c"), as Wine's own mount manager reads them, into *drives. False where there
-// is no Wine underneath (Linux, Windows itself).
-bool wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
+// The drives of the Wine prefix that this host's programs see: the directory of the prefix's
+// drive links (a POSIX path, ".../dosdevices") into *dosdevices, and each drive's name ("d:")
+// and where its link points ("/b", "../drive_c") into *drives, by name. On POSIX the prefix in
+// WINEPREFIX, else ~/.wine, its links as they stand in the file system (*dosdevices empty when
+// neither variable is set); to a Windows program under Wine the prefix it runs in, as Wine's own
+// mount manager gives them; on Windows itself, none.
+void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 }  // namespace tool_host

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -12,6 +13,8 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "make_wrapper/system/tool_host.h"
 
@@ -108,7 +111,11 @@ std::error_code write_new_file(const std::string& path, const std::string& text,
   return result_of(closed);
 }
 
-std::error_code read_regular_file(const std::string& path, std::string* text) {
+namespace {
+
+// Reads a regular file into *text, up to limit bytes; anything else is an error. Opened without
+// waiting, so that a FIFO in the file's place does not hold the run.
+std::error_code read_regular(const std::string& path, size_t limit, std::string* text) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return system_error(errno);
   struct stat status;
@@ -118,14 +125,25 @@ std::error_code read_regular_file(const std::string& path, std::string* text) {
   }
   char buffer[65536];
   ssize_t got = 0;
-  while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+  while (text->size() < limit &&
+         (got = read(fd, buffer, std::min(sizeof buffer, limit - text->size()))) != 0) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) break;
     text->append(buffer, static_cast<size_t>(got));
   }
   int error = errno;
   close(fd);
-  return got == 0 ? std::error_code() : system_error(error);
+  return got >= 0 ? std::error_code() : system_error(error);
+}
+
+}  // namespace
+
+std::error_code read_regular_file(const std::string& path, std::string* text) {
+  return read_regular(path, SIZE_MAX, text);
+}
+
+std::error_code read_file_head(const std::string& path, size_t size, std::string* head) {
+  return read_regular(path, size, head);
 }
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
@@ -299,6 +317,24 @@ ProgramRun output_of(const std::vector<std::string>& command, std::string* out) 
 
 const bool native_paths_are_windows = false;
 
-bool wine_drives(std::string*, std::vector<std::pair<std::string, std::string>>*) { return false; }
+void wine_drives(std::string* dosdevices,
+                 std::vector<std::pair<std::string, std::string>>* drives) {
+  std::string prefix = variable("WINEPREFIX");
+  if (prefix.empty() && !variable("HOME").empty()) prefix = variable("HOME") + "/.wine";
+  *dosdevices = prefix.empty() ? "" : prefix + "/dosdevices";
+  drives->clear();
+  DIR* dir = prefix.empty() ? nullptr : opendir(dosdevices->c_str());
+  if (dir == nullptr) return;
+  while (const struct dirent* entry = readdir(dir)) {
+    std::string link = *dosdevices + "/" + entry->d_name;
+    char target[PATH_MAX];
+    ssize_t length = readlink(link.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) == sizeof target) continue;
+    drives->emplace_back(entry->d_name, std::string(target, static_cast<size_t>(length)));
+  }
+  closedir(dir);
+  // The directory's order is the file system's; ties between drives go by name.
+  std::sort(drives->begin(), drives->end());
+}
 
 }  // namespace tool_host

@@ -170,7 +170,11 @@ std::error_code write_new_file(const std::string& path, const std::string& text,
   return result_of(closed);
 }
 
-std::error_code read_regular_file(const std::string& path, std::string* text) {
+namespace {
+
+// Reads a file on disk into *text, up to limit bytes; a directory, a device or a pipe is an
+// error.
+std::error_code read_regular(const std::string& path, size_t limit, std::string* text) {
   HANDLE file = open_existing(path, GENERIC_READ, 0);
   if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   BY_HANDLE_FILE_INFORMATION information;
@@ -182,12 +186,26 @@ std::error_code read_regular_file(const std::string& path, std::string* text) {
   char buffer[65536];
   DWORD got = 0;
   bool read = true;
-  while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0) {
+  while (text->size() < limit &&
+         (read = ReadFile(file, buffer,
+                          static_cast<DWORD>(std::min<size_t>(sizeof buffer, limit - text->size())),
+                          &got, nullptr)) &&
+         got > 0) {
     text->append(buffer, got);
   }
   DWORD error = GetLastError();
   CloseHandle(file);
   return read ? std::error_code() : system_error(error);
+}
+
+}  // namespace
+
+std::error_code read_regular_file(const std::string& path, std::string* text) {
+  return read_regular(path, SIZE_MAX, text);
+}
+
+std::error_code read_file_head(const std::string& path, size_t size, std::string* head) {
+  return read_regular(path, size, head);
 }
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
@@ -488,16 +506,17 @@ std::string dosdevices_of(UnixFileName unix_file_name, const std::string& drive)
 
 }  // namespace
 
-bool wine_drives(std::string* dosdevices,
+void wine_drives(std::string* dosdevices,
                  std::vector<std::pair<std::string, std::string>>* drives) {
+  dosdevices->clear();
+  drives->clear();
   auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  if (unix_file_name == nullptr) return false;
+  if (unix_file_name == nullptr) return;
   HANDLE manager =
       CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  drives->clear();
+  if (manager == INVALID_HANDLE_VALUE) return;
   for (wchar_t letter = L'a'; letter <= L'z'; ++letter) {
     std::string target = drive_link(manager, letter);
     if (target.empty()) continue;
@@ -506,7 +525,8 @@ bool wine_drives(std::string* dosdevices,
     if (dosdevices->empty()) *dosdevices = dosdevices_of(unix_file_name, name);
   }
   CloseHandle(manager);
-  return !drives->empty() && !dosdevices->empty();
+  // Drives whose prefix Wine does not name are drives of no prefix the lists can name.
+  if (dosdevices->empty()) drives->clear();
 }
 
 }  // namespace tool_host

@@ -131,6 +131,13 @@ an output ending in a blank|2|--output's file name must not end in a dot or a bl
 version in invalid UTF-8|2|--quarnel-version is not valid UTF-8|--program-name x --lib-dir /b/.libs --quarnel-version $'2.\xff' --output $out/x.exe
 name given twice|2|--program-name is given twice ('x', then 'y')|--program-name x --program-name y --lib-dir /b/.libs --output $out/x.exe
 output given twice|2|--output is given twice|--program-name x --lib-dir /b/.libs --output $out/x.exe --output=$out/y.exe
+a tree that does not hold the output|2|--tree-root must hold the output: '$work/elsewhere' does not hold '$out'|--program-name x --lib-dir /b/.libs --tree-root $work/elsewhere --output $out/x.exe
+a tree beside the output's, of a longer name|2|--tree-root must hold the output|--program-name x --lib-dir /b/.libs --tree-root ${out}x --output $out/x.exe
+a relative tree|2|--tree-root must be an absolute path|--program-name x --lib-dir /b/.libs --tree-root rel --output $out/x.exe
+an empty tree|2|--tree-root must be an absolute path|--program-name x --lib-dir /b/.libs --tree-root '' --output $out/x.exe
+a tree through ..|2|--tree-root must name no '.' or '..' component in a tree that may move: '$out/..'|--program-name x --lib-dir /b/.libs --tree-root $out/.. --output $out/x.exe
+a directory of the tree through ..|2|--exe-dir must name no '.' or '..' component|--program-name x --lib-dir $out/.libs --exe-dir $out/a/../b --tree-root $out --output $out/x.exe
+tree given twice|2|--tree-root is given twice|--program-name x --lib-dir /b/.libs --tree-root $out --tree-root=$out --output $out/x.exe
 no argument|2|usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]|
 a name too long for its source|1|the wrapper's source $out/.libs/qn-$long_name.cpp would have a name of 256 bytes, more than the 255 a file system takes: give a shorter --program-name|--program-name $long_name --lib-dir /b/.libs --output $out/x.exe
 CASES

@@ -1,7 +1,7 @@
-// The template of the stamping tests, built as a wrapper is built. It reads a section of its own
-// image the way a wrapper reads its settings: from its module base, walking the headers the
-// loader mapped, with no file opened.
-//   section_reader section NAME    the section's bytes on standard output; status 2 without it
+// The template of the stamping tests, built as a wrapper is built. It reads the settings section
+// of its own image with the wrapper's own finder (platform/runtime_windows_image.cpp): from its
+// module base, walking the headers the loader mapped, with no file opened.
+//   section_reader settings        the section's bytes on standard output; status 2 without it
 //   section_reader manifest FILE   the manifest of FILE, read through the system's resource calls
 //   section_reader checksum FILE   the checksum stored in FILE and the one the system computes
 #include <fcntl.h>
@@ -12,24 +12,20 @@
 
 #include <string>
 
+#include "platform/runtime.h"
 #include "tests/support/manifest_reader.h"
 
 namespace {
 
-int print_own_section(const char* name) {
-  const char* base = reinterpret_cast<const char*>(GetModuleHandleW(nullptr));
-  auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
-  for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
-    if (strncmp(reinterpret_cast<const char*>(sections[i].Name), name, IMAGE_SIZEOF_SHORT_NAME)) {
-      continue;
-    }
-    fwrite(base + sections[i].VirtualAddress, 1, sections[i].Misc.VirtualSize, stdout);
-    return 0;
+int print_own_settings() {
+  size_t size = 0;
+  const unsigned char* settings = platform::find_settings_section(&size);
+  if (settings == nullptr) {
+    fprintf(stderr, "no settings section\n");
+    return 2;
   }
-  fprintf(stderr, "no section %s\n", name);
-  return 2;
+  fwrite(settings, 1, size, stdout);
+  return 0;
 }
 
 int print_manifest(const char* file) {
@@ -63,9 +59,9 @@ int print_checksums(const char* file) {
 int main(int argc, char** argv) {
   // The bytes as they are, and lines as the test on the build machine reads them.
   _setmode(_fileno(stdout), _O_BINARY);
-  if (argc == 3 && strcmp(argv[1], "section") == 0) return print_own_section(argv[2]);
+  if (argc == 2 && strcmp(argv[1], "settings") == 0) return print_own_settings();
   if (argc == 3 && strcmp(argv[1], "manifest") == 0) return print_manifest(argv[2]);
   if (argc == 3 && strcmp(argv[1], "checksum") == 0) return print_checksums(argv[2]);
-  fprintf(stderr, "usage: section_reader section NAME | manifest FILE | checksum FILE\n");
+  fprintf(stderr, "usage: section_reader settings | manifest FILE | checksum FILE\n");
   return 2;
 }

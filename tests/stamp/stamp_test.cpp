@@ -50,9 +50,8 @@ std::string settings_of_size(size_t size) {
 
 std::string stamped_file(const Template& t, const std::string& settings, unsigned subsystem,
                          const std::string& name) {
-  std::string problem;
-  std::string image = stamped_image(read_file(t.path), settings, subsystem, time_stamp, &problem);
-  EXPECT_EQ(problem, "");
+  std::string image;
+  EXPECT_FALSE(stamped_image(read_file(t.path), settings, subsystem, time_stamp, &image));
   return scratch_file(std::string(t.arch) + "-" + name + ".exe", image);
 }
 
@@ -157,11 +156,10 @@ TEST(StampedImage, ReadsBackItsSectionsByName) {
   const std::string settings = settings_of_size(700);
   for (const Template& t : templates) {
     SCOPED_TRACE(t.arch);
-    std::string problem;
-    std::string image =
-        stamped_image(read_file(t.path), settings, pe_console_subsystem, 0, &problem);
+    std::string image;
+    Problem problem = stamped_image(read_file(t.path), settings, pe_console_subsystem, 0, &image);
     std::string contents;
-    ASSERT_TRUE(read_pe_section(image, settings_section_name, &contents)) << problem;
+    ASSERT_TRUE(read_pe_section(image, settings_section_name, &contents)) << problem.message;
     EXPECT_EQ(contents, settings);
     EXPECT_TRUE(read_pe_section(image, ".rsrc", &contents));
     EXPECT_NE(contents.find("UTF-8"), std::string::npos);
@@ -185,7 +183,7 @@ TEST(StampedImageUnderWine, FindsItsOwnSettingsFromItsModuleBase) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(t.arch) + ", " + c.what);
       CommandResult reading =
-          under_wine({stamped_file(t, c.settings, c.subsystem, "run"), "section", ".qnset"});
+          under_wine({stamped_file(t, c.settings, c.subsystem, "run"), "settings"});
       EXPECT_EQ(reading.status, 0);
       EXPECT_TRUE(reading.out == c.settings) << reading.out.size() << " bytes read back";
     }
@@ -200,9 +198,9 @@ TEST(StampedImageUnderWine, CarriesTheSettingsBytesThatTheCompiledRouteDoes) {
     SCOPED_TRACE(t.arch);
     std::string compiled;
     ASSERT_TRUE(read_pe_section(read_file(t.compiled), settings_section_name, &compiled));
-    CommandResult from_compiled = under_wine({t.compiled, "section", ".qnset"});
+    CommandResult from_compiled = under_wine({t.compiled, "settings"});
     CommandResult from_stamped =
-        under_wine({stamped_file(t, settings, pe_console_subsystem, "same"), "section", ".qnset"});
+        under_wine({stamped_file(t, settings, pe_console_subsystem, "same"), "settings"});
     EXPECT_EQ(from_compiled.status, 0);
     EXPECT_EQ(from_stamped.status, 0);
     EXPECT_EQ(from_stamped.out, settings);
@@ -242,13 +240,12 @@ TEST(StampedImageUnderWine, CarriesTheChecksumTheSystemComputes) {
 TEST(StampedImage, KeepsAChecksumThatIsNotSetUnset) {
   for (const Template& t : templates) {
     std::string unsummed = read_file(t.path);
-    std::string problem;
     // The checksum field of the 32-bit and the 64-bit optional header alike.
     uint32_t headers = static_cast<unsigned char>(unsummed[0x3c]) |
                        static_cast<unsigned char>(unsummed[0x3d]) << 8;
     unsummed.replace(headers + 4 + 20 + 64, 4, 4, '\0');
-    std::string image = stamped_image(unsummed, "x", pe_gui_subsystem, 5, &problem);
-    ASSERT_EQ(problem, "");
+    std::string image;
+    ASSERT_FALSE(stamped_image(unsummed, "x", pe_gui_subsystem, 5, &image));
     EXPECT_EQ(stored_pe_checksum(image), 0u) << t.arch;
   }
 }
@@ -259,8 +256,9 @@ std::string patched(std::string template_image, size_t at, size_t count, char va
 }
 
 std::string stamped_twice_first(const std::string& template_image) {
-  std::string problem;
-  return stamped_image(template_image, "x", pe_console_subsystem, 0, &problem);
+  std::string image;
+  stamped_image(template_image, "x", pe_console_subsystem, 0, &image);
+  return image;
 }
 
 TEST(StampedImage, RefusesWhatWouldMakeNoValidWrapperAndChangesNothing) {
@@ -307,11 +305,13 @@ TEST(StampedImage, RefusesWhatWouldMakeNoValidWrapperAndChangesNothing) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(t.arch) + ", " + c.what);
-      std::string problem;
-      EXPECT_EQ(stamped_image(c.image, c.settings, pe_console_subsystem, 0, &problem), "");
-      EXPECT_EQ(problem, c.problem);
+      std::string stamped;
+      Problem problem = stamped_image(c.image, c.settings, pe_console_subsystem, 0, &stamped);
+      EXPECT_EQ(problem.message, c.problem);
+      EXPECT_EQ(problem.status, failed_status);
+      EXPECT_EQ(stamped, "");
       std::string image = c.image;
-      EXPECT_FALSE(add_pe_section(image, settings_section_name, c.settings, &problem));
+      EXPECT_EQ(add_pe_section(image, settings_section_name, c.settings).message, c.problem);
       EXPECT_TRUE(image == c.image) << "the refused image was changed";
     }
   }

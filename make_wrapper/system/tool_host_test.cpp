@@ -1,0 +1,233 @@
+// make-wrapper's system seam on the host it is built for: on Linux here, and as a Windows program
+// under Wine in the Windows builds. Each call as its callers rely on it: what it does, and the
+// system's code, worded by the system, when it cannot.
+#include "make_wrapper/system/tool_host.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using tool_host::FileKind;
+
+// A directory of the test's own, empty, in the test's temporary directory.
+std::string scratch(const std::string& name) {
+  std::string dir = testing::TempDir();
+  while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  dir += tool_host::path_separators[0] + ("tool_host_" + name);
+  std::vector<std::string> stack = {dir};
+  // What an earlier run left, files and then the directories they were in.
+  for (const char* leftover : {"a", "b", "c", "new", "sub"}) {
+    std::string path = dir + tool_host::path_separators[0] + leftover;
+    tool_host::remove_file(path.c_str());
+    tool_host::remove_directory(path.c_str());
+  }
+  tool_host::remove_directory(dir.c_str());
+  bool made = false;
+  EXPECT_FALSE(tool_host::make_directory(dir, &made));
+  return dir;
+}
+
+std::string below(const std::string& dir, const std::string& name) {
+  return dir + tool_host::path_separators[0] + name;
+}
+
+// The system's words stand on their own, for the report to put after its message.
+void expect_worded(std::error_code error) {
+  std::string words = tool_host::error_text(error);
+  EXPECT_FALSE(words.empty());
+  EXPECT_EQ(words.find_first_of("\r\n"), std::string::npos) << words;
+  EXPECT_NE(words.back(), ' ') << words;
+}
+
+TEST(ToolHost, WritesReadsAndReplacesFilesAndSaysWhyNot) {
+  const std::string dir = scratch("files");
+  const std::string a = below(dir, "a"), b = below(dir, "b"), missing = below(dir, "c");
+  ASSERT_FALSE(tool_host::write_new_file(a, "head and the rest", false));
+  EXPECT_EQ(tool_host::kind_at(a), FileKind::regular);
+
+  std::error_code existing = tool_host::write_new_file(a, "again", false);
+  EXPECT_TRUE(existing) << "a file that is there is not made again";
+  EXPECT_FALSE(tool_host::is_missing_error(existing));
+  expect_worded(existing);
+
+  std::string text, head, whole_head;
+  EXPECT_FALSE(tool_host::read_regular_file(a, &text));
+  EXPECT_EQ(text, "head and the rest");
+  EXPECT_FALSE(tool_host::read_file_head(a, 4, &head));
+  EXPECT_EQ(head, "head");
+  EXPECT_FALSE(tool_host::read_file_head(a, 4096, &whole_head));
+  EXPECT_EQ(whole_head, "head and the rest");
+
+  std::string none;
+  std::error_code gone = tool_host::read_regular_file(missing, &none);
+  EXPECT_TRUE(tool_host::is_missing_error(gone));
+  expect_worded(gone);
+  EXPECT_TRUE(tool_host::read_file_head(missing, 4, &none));
+  std::error_code directory = tool_host::read_regular_file(dir, &none);
+  EXPECT_TRUE(directory) << "a directory is no regular file";
+  EXPECT_FALSE(tool_host::is_missing_error(directory));
+  EXPECT_TRUE(none.empty());
+
+  ASSERT_FALSE(tool_host::replace_file(a, b));
+  EXPECT_EQ(tool_host::kind_at(a), FileKind::none);
+  std::string moved;
+  EXPECT_FALSE(tool_host::read_regular_file(b, &moved));
+  EXPECT_EQ(moved, "head and the rest");
+  EXPECT_TRUE(tool_host::is_missing_error(tool_host::replace_file(a, b)));
+
+  EXPECT_FALSE(tool_host::remove_file(b.c_str()));
+  EXPECT_TRUE(tool_host::is_missing_error(tool_host::remove_file(b.c_str())));
+}
+
+TEST(ToolHost, MakesDirectoriesOnceAndTemporaryOnesOfItsOwn) {
+  const std::string dir = scratch("dirs");
+  const std::string sub = below(dir, "sub");
+  bool made = false;
+  EXPECT_FALSE(tool_host::make_directory(sub, &made));
+  EXPECT_TRUE(made);
+  EXPECT_FALSE(tool_host::make_directory(sub, &made)) << "one there already is no failure";
+  EXPECT_FALSE(made);
+  EXPECT_EQ(tool_host::kind_behind(sub), FileKind::directory);
+  std::error_code no_parent = tool_host::make_directory(below(below(dir, "c"), "sub"), &made);
+  EXPECT_TRUE(tool_host::is_missing_error(no_parent));
+  EXPECT_FALSE(made);
+  EXPECT_FALSE(tool_host::remove_directory(sub.c_str()));
+  EXPECT_TRUE(tool_host::remove_directory(sub.c_str()));
+
+  std::string first, second, parent;
+  ASSERT_FALSE(tool_host::make_temporary_directory("tool-host-test", &first, &parent));
+  ASSERT_FALSE(tool_host::make_temporary_directory("tool-host-test", &second, &parent));
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(parent, 0), 0u) << first << " lies in " << parent;
+  EXPECT_EQ(tool_host::kind_behind(first), FileKind::directory);
+  EXPECT_FALSE(tool_host::remove_directory(first.c_str()));
+  EXPECT_FALSE(tool_host::remove_directory(second.c_str()));
+}
+
+// Sets the variable name to value, or unsets it when value is empty, as the system's own
+// programs see it.
+void set_variable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+#endif
+}
+
+// A shell's command on each host: Wine has cmd, Linux sh.
+std::vector<std::string> shell(const std::string& command) {
+  if (tool_host::native_paths_are_windows) return {"cmd", "/c", command};
+  return {"sh", "-c", command};
+}
+
+TEST(ToolHost, RunsProgramsAndSaysWhenOneCannotStart) {
+  std::string out;
+  tool_host::ProgramRun echo = tool_host::output_of(shell("echo one"), &out);
+  EXPECT_EQ(echo.status, 0);
+  EXPECT_FALSE(echo.error);
+  EXPECT_EQ(out.substr(0, 3), "one");
+
+  tool_host::ProgramRun exits = tool_host::run_program(shell("exit 3"), {});
+  EXPECT_EQ(exits.status, 3);
+  EXPECT_FALSE(exits.error);
+
+  const char* const dropped[] = {"QN_TOOL_HOST_TEST"};
+  set_variable("QN_TOOL_HOST_TEST", "kept");
+  std::string seen;
+  tool_host::output_of(shell(tool_host::native_paths_are_windows ? "echo %QN_TOOL_HOST_TEST%"
+                                                                 : "echo \"$QN_TOOL_HOST_TEST\""),
+                       &seen);
+  EXPECT_EQ(seen.substr(0, 4), "kept") << "output_of keeps the environment";
+  EXPECT_EQ(tool_host::run_program(shell(tool_host::native_paths_are_windows
+                                             ? "if defined QN_TOOL_HOST_TEST exit 4"
+                                             : "test -z \"$QN_TOOL_HOST_TEST\" || exit 4"),
+                                   dropped)
+                .status,
+            0)
+      << "run_program drops what it is told to";
+  set_variable("QN_TOOL_HOST_TEST", "");
+
+  for (bool with_output : {false, true}) {
+    std::string none;
+    tool_host::ProgramRun missing =
+        with_output ? tool_host::output_of({"no-such-program-of-the-test"}, &none)
+                    : tool_host::run_program({"no-such-program-of-the-test"}, {});
+    EXPECT_EQ(missing.status, -1);
+    EXPECT_TRUE(missing.error) << "a program that is not there does not start";
+    EXPECT_FALSE(missing.no_pipe);
+    expect_worded(missing.error);
+  }
+}
+
+#ifndef _WIN32
+// The prefix in WINEPREFIX, else ~/.wine, its drive links as the file system holds them: every
+// link, by name, and nothing that is not a link.
+TEST(ToolHost, ReadsTheDrivesOfTheWinePrefixTheVariablesName) {
+  const std::string prefix = scratch("prefix");
+  const std::string dosdevices = prefix + "/dosdevices";
+  const std::string home = scratch("home");
+  bool made = false;
+  ASSERT_FALSE(tool_host::make_directory(dosdevices, &made));
+  ASSERT_FALSE(tool_host::make_directory(home + "/.wine", &made));
+  for (const auto& [name, target] : {std::pair{"z:", "/"}, {"c:", "../drive_c"}}) {
+    std::string link = dosdevices + "/" + name;
+    tool_host::remove_file(link.c_str());
+    ASSERT_EQ(symlink(target, link.c_str()), 0) << link;
+  }
+  tool_host::make_directory(dosdevices + "/not a link", &made);
+
+  const char* saved_home = getenv("HOME");
+  const std::string old_home = saved_home != nullptr ? saved_home : "";
+  struct Case {
+    const char* what;
+    std::string wineprefix, home;
+    std::string dosdevices;
+    std::vector<std::pair<std::string, std::string>> drives;
+  };
+  const Case cases[] = {
+      {"WINEPREFIX", prefix, home, dosdevices, {{"c:", "../drive_c"}, {"z:", "/"}}},
+      {"~/.wine",
+       "",
+       prefix.substr(0, prefix.rfind('/')) + "/tool_host_home",
+       home + "/.wine/dosdevices",
+       {}},
+      {"neither", "", "", "", {}},
+      {"a prefix that is not there", prefix + "/none", "", prefix + "/none/dosdevices", {}},
+  };
+  for (const Case& c : cases) {
+    set_variable("WINEPREFIX", c.wineprefix);
+    set_variable("HOME", c.home);
+    std::string found = "stale";
+    std::vector<std::pair<std::string, std::string>> drives = {{"y:", "stale"}};
+    tool_host::wine_drives(&found, &drives);
+    EXPECT_EQ(found, c.dosdevices) << c.what;
+    EXPECT_EQ(drives, c.drives) << c.what;
+  }
+  set_variable("WINEPREFIX", "");
+  if (saved_home != nullptr) set_variable("HOME", old_home);
+}
+#else
+// Under Wine, the prefix the program runs in, as Wine's mount manager gives its drives: the
+// prefix's Z: is the root.
+TEST(ToolHost, AsksWineForTheDrivesOfThePrefixItRunsIn) {
+  std::string dosdevices;
+  std::vector<std::pair<std::string, std::string>> drives;
+  tool_host::wine_drives(&dosdevices, &drives);
+  ASSERT_FALSE(drives.empty()) << "no drives from Wine";
+  EXPECT_TRUE(dosdevices.ends_with("/dosdevices")) << dosdevices;
+  EXPECT_EQ(dosdevices.find_first_of("\\"), std::string::npos) << "a POSIX path: " << dosdevices;
+  bool root = false;
+  for (const auto& [name, target] : drives) root = root || (name == "z:" && target == "/");
+  EXPECT_TRUE(root) << "no z: for /";
+}
+#endif
+
+}  // namespace
