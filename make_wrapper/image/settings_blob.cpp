@@ -15,8 +15,8 @@ void append_u32(std::string* bytes, size_t value) {
   }
 }
 
-// Each entry's bytes, in CarriedEntry's order.
-// Only a wrapper of a tree that may move carries the tree's entries.
+// Each entry's bytes, in CarriedEntry's order; only a wrapper of a tree that may move carries the
+// tree's entry, so that every other wrapper's settings are what they were before there was one.
 std::vector<std::string> entry_bytes(const WrapperSettings& s) {
   std::vector<std::string> entries(s.tree_wrapper_dir.empty() ? carried_plain_entry_count
                                                               : carried_entry_count);
