@@ -17,8 +17,8 @@
 
 namespace {
 
-// The output's directory, made absolute with its links resolved, as the system will name it.
-std::string absolute_directory(const std::string& dir) { return tool_host::absolute_path(dir); }
+// A directory as the system names it: absolute, its links resolved, spelled as on disk.
+std::string absolute_directory(const std::string& dir) { return tool_host::resolved_path(dir); }
 
 // Why the wrapper cannot be written to output, if it cannot.
 Problem output_problem(const std::string& output) {
@@ -34,13 +34,16 @@ Problem output_problem(const std::string& output) {
 }
 
 // A wrapper made in .libs would stand among the programs and the wrappers' sources, and could
-// replace the very program it starts.
-Problem libs_output_problem(const std::string& output) {
-  if (file_name_of(absolute_directory(directory_of(output))) != ".libs") return {};
+// replace the very program it starts. The system says whether the output's directory is the
+// .libs of the directory above it, however the output spells it: in another case, by a short
+// name, through a link or "..".
+Problem libs_output_problem(const std::string& output, const std::string& given) {
+  std::string dir = absolute_directory(directory_of(output));
+  if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return {};
   return usage_error(
       "--output must not name a file in .libs, where the programs and the wrappers' sources "
       "are: '" +
-      output + "'");
+      given + "'");
 }
 
 CompileEnvironment compile_environment() {
@@ -89,6 +92,11 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
   std::string template_image;
   if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
     return failure(path + ": cannot read the wrapper template", error);
+  }
+  // A template of the other architecture, copied over this one, would make wrappers that start
+  // nothing where the programs are of --arch's kind.
+  if (std::string machine = pe_machine(template_image); !machine.empty() && machine != arch.name) {
+    return failure(path + ": it is a template for " + machine + ", not for --arch " + arch.name);
   }
   if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
     return failure(path + ": " + problem.message);
@@ -195,7 +203,7 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
   }
 
   if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
-  if (Problem problem = libs_output_problem(request.output)) return problem;
+  if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
@@ -243,6 +251,7 @@ int run_request(const Request& request, std::span<const Architecture> archs) {
 }
 
 int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs) {
+  clean_up_when_cut_off();
   Request request;
   if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
       !problem.empty()) {

@@ -217,13 +217,36 @@ std::vector<const char*> option_names() {
   return names;
 }
 
+// The first directory name in path, split at separators, that Windows cannot name; an empty
+// string when there is none.
+std::string components_problem(const std::string& option, const std::string& path,
+                               const char* separators) {
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = std::min(path.find_first_of(separators, at), path.size());
+    if (std::string problem = windows_component_problem(option, path.substr(at, end - at));
+        !problem.empty()) {
+      return problem;
+    }
+    at = end + 1;
+  }
+  return "";
+}
+
 // Both forms of the directory given for option; an empty string, or what is wrong, naming both.
 std::string take_forms(const FormSource& source, const std::string& option,
                        const std::string& given, PathForms* forms) {
   // Checked before the mapping reads it, and again in each form after.
   if (std::string problem = utf8_option_problem(option, given); !problem.empty()) return problem;
+  // As given, before the system's resolution drops what Windows drops, and as mapped.
+  bool posix = is_absolute_posix(given);
+  if (std::string problem = components_problem(option, given, posix ? "/" : "/\\");
+      !problem.empty()) {
+    return problem;
+  }
   std::string problem;
-  return forms_of(source, given, forms, &problem) ? "" : option + " " + problem;
+  if (!forms_of(source, given, forms, &problem)) return option + " " + problem;
+  return components_problem(option, forms->windows, "\\");
 }
 
 // Each directory of the command line, and a wrapper given in Windows form, in both forms.
@@ -254,11 +277,19 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
       return problem;
     }
   }
-  // Written where its form for this host's files says; a relative path is that already.
+  // Written where its form for this host's files says, in its directory as this host finds it;
+  // a relative path is that form already.
   if (is_foreign_absolute(request->output)) {
-    PathForms output;
-    problem = take_forms(source, "--output", request->output, &output);
-    request->output = native_form(output);
+    // The foreign form's separators, both of them for a Windows path.
+    size_t name_at = request->output.find_last_of("/\\") + 1;
+    std::string dir_given = request->output.substr(0, name_at);
+    if (dir_given.size() > 1 && dir_given.find_last_not_of("/\\") != std::string::npos &&
+        dir_given[dir_given.size() - 2] != ':') {
+      dir_given.pop_back();
+    }
+    PathForms dir;
+    problem = take_forms(source, "--output", dir_given, &dir);
+    request->output = path_below(native_form(dir), request->output.substr(name_at));
   }
   return problem;
 }
@@ -313,6 +344,7 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
   if (std::string problem = utf8_option_problem("--output", request->output); !problem.empty()) {
     return problem;
   }
+  request->output_given = request->output;
   if (std::string problem = take_directories(given, host, request); !problem.empty()) {
     return problem;
   }

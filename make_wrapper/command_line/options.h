@@ -26,7 +26,8 @@ struct Request {
   std::string cxx;                     // the compiler given by --cxx; empty when none is
   bool compile = false;                // --compile: compile and link rather than stamp
   std::optional<Subsystem> subsystem;  // as --subsystem gives it; nullopt when not given
-  std::string output;                  // in POSIX form, whichever form it was given in
+  std::string output;                  // in this host's form, whichever form it was given in
+  std::string output_given;            // as given, for the messages both hosts' tools word alike
   FormSource path_forms;               // where the other form of each path comes from
   std::optional<PathForms> tree_root;  // --tree-root, the top of a tree that may move
 };

@@ -237,6 +237,8 @@ std::string file_name_of(const std::string& path) {
   return path.substr(path.find_last_of(tool_host::path_separators) + 1);
 }
 
+void clean_up_when_cut_off() { tool_host::clean_up_when_cut_off(clean_up); }
+
 Problem write_file_in_place(const std::string& path, const std::string& text) {
   tool_host::clean_up_when_cut_off(clean_up);
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));

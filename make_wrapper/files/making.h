@@ -21,6 +21,11 @@ struct WrapperJob {
   std::vector<std::string> compiler_origin;  // what a failed compile says of its compiler
 };
 
+// From here on, a run cut off (INT, TERM, HUP; Ctrl-C, Ctrl-Break, the console's closing) ends
+// the program it runs, with what that started, and removes the files it has made before it ends:
+// called before the run starts any program, cygpath among them.
+void clean_up_when_cut_off();
+
 // Makes the job's wrapper and its source; what failed, if anything did.
 Problem make_wrapper_files(const WrapperJob& job);
 

@@ -1,6 +1,8 @@
 #include "make_wrapper/path_forms/cygpath_query.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -11,15 +13,24 @@ namespace {
 // A stand-in for an installation's cygpath: it answers with the arguments it was given, so that
 // the test sees them, and fails as a real one may for the paths that ask it to.
 std::string stand_in_cygpath() {
-  return test_script("stand_in_cygpath",
-                     "#!/bin/sh\n"
-                     "case \"$3\" in\n"
-                     "  *fails*) echo \"cygpath: cannot convert\" >&2; exit 3 ;;\n"
-                     "  *silent*) exit 0 ;;\n"
-                     "  *two-lines*) printf 'C:\\\\a\\nC:\\\\b\\n' ;;\n"
-                     "  *crlf*) printf '%s %s %s\\r\\n' \"$1\" \"$2\" \"$3\" ;;\n"
-                     "  *) printf '%s %s %s\\n' \"$1\" \"$2\" \"$3\" ;;\n"
-                     "esac\n");
+  return test_script(
+      "stand_in_cygpath",
+      "#!/bin/sh\n"
+      "fill() { head -c \"$1\" /dev/zero | tr '\\0' a; }\n"
+      "case \"$3\" in\n"
+      "  *fails*) echo \"cygpath: cannot convert\" >&2; exit 3 ;;\n"
+      "  *silent*) exit 0 ;;\n"
+      "  *two-lines*) printf 'C:\\\\a\\nC:\\\\b\\n' ;;\n"
+      "  *relative*) printf '%s\\n' \"${3#*=}\" ;;\n"
+      // 3 + 65532 + 1 bytes: the bound exactly; one more passes it.
+      "  *at-the-bound*) printf 'C:\\\\'; fill 65532; echo ;;\n"
+      "  *past-the-bound*) printf 'C:\\\\'; fill 65533; echo ;;\n"
+      "  *endless*) yes 'C:\\x' ;;\n"
+      "  *hangs*) sleep 600 & echo $! >\"${3#*=}\"; wait ;;\n"
+      "  *crlf*) printf 'C:\\\\%s %s %s\\r\\n' \"$1\" \"$2\" \"$3\" ;;\n"
+      "  *) if [ \"$1\" = -w ]; then printf 'C:\\\\%s %s %s\\n' \"$1\" \"$2\" \"$3\";\n"
+      "     else printf '/%s %s %s\\n' \"$1\" \"$2\" \"$3\"; fi ;;\n"
+      "esac\n");
 }
 
 TEST(AskCygpath, TakesItsOneLineAnswerInEitherDirection) {
@@ -30,10 +41,11 @@ TEST(AskCygpath, TakesItsOneLineAnswerInEitherDirection) {
     std::string answer;
   };
   const Case cases[] = {
-      {"/c/src/b/.libs", true, "-w -a /c/src/b/.libs"},
-      {"C:\\src\\b", false, "-u -a C:\\src\\b"},
-      {"/home/me/Юникод 日本/b", true, "-w -a /home/me/Юникод 日本/b"},
-      {"/ends/crlf", true, "-w -a /ends/crlf"},
+      {"/c/src/b/.libs", true, "C:\\-w -a /c/src/b/.libs"},
+      {"C:\\src\\b", false, "/-u -a C:\\src\\b"},
+      {"/home/me/Юникод 日本/b", true, "C:\\-w -a /home/me/Юникод 日本/b"},
+      {"/ends/crlf", true, "C:\\-w -a /ends/crlf"},
+      {"/b/at-the-bound", true, "C:\\" + std::string(65532, 'a')},
   };
   for (const Case& c : cases) {
     std::string answer, problem;
@@ -63,6 +75,24 @@ TEST(AskCygpath, SaysWhyThereIsNoAnswer) {
       {cygpath + "-missing", "/b",
        "cannot ask " + cygpath + "-missing for the Windows form of '/b': cannot start " + cygpath +
            "-missing: No such file or directory"},
+      {cygpath, "/b/relative=garbage",
+       "cannot ask " + cygpath +
+           " for the Windows form of '/b/relative=garbage': it answered 'garbage', which is not "
+           "an absolute Windows path"},
+      {cygpath, "/b/relative=sub\\dir",
+       "cannot ask " + cygpath +
+           " for the Windows form of '/b/relative=sub\\dir': it answered 'sub\\dir', which is "
+           "not an absolute Windows path"},
+      {cygpath, "/b/relative=C:foo",
+       "cannot ask " + cygpath +
+           " for the Windows form of '/b/relative=C:foo': it answered 'C:foo', which is not an "
+           "absolute Windows path"},
+      {cygpath, "/b/past-the-bound",
+       "cannot ask " + cygpath + " for the Windows form of '/b/past-the-bound': " + cygpath +
+           " answered more than 65536 bytes"},
+      {cygpath, "/b/endless",
+       "cannot ask " + cygpath + " for the Windows form of '/b/endless': " + cygpath +
+           " answered more than 65536 bytes"},
   };
   for (const Case& c : cases) {
     std::string answer = "untouched", problem;
@@ -70,6 +100,47 @@ TEST(AskCygpath, SaysWhyThereIsNoAnswer) {
     EXPECT_EQ(problem, c.problem);
     EXPECT_EQ(answer, "untouched");
   }
+}
+
+// The POSIX form asked for is an absolute POSIX path too.
+TEST(AskCygpath, TakesNoRelativePosixForm) {
+  const std::string cygpath = stand_in_cygpath();
+  std::string answer, problem;
+  EXPECT_FALSE(ask_cygpath(cygpath, "C:\\relative=b/c", false, &answer, &problem));
+  EXPECT_EQ(problem, "cannot ask " + cygpath +
+                         " for the POSIX form of 'C:\\relative=b/c': it answered 'b/c', which is "
+                         "not an absolute POSIX path");
+}
+
+// Whether the process pid runs, given the moment its killed parent's orphan takes to be
+// reaped: an ended one that is not yet is a zombie.
+bool runs(int pid) {
+  for (int tries = 0; tries < 200; ++tries) {
+    FILE* stat = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return false;
+    char state = '?';
+    int scanned = fscanf(stat, "%*d %*s %c", &state);
+    fclose(stat);
+    if (scanned == 1 && state == 'Z') return false;
+    usleep(10000);
+  }
+  return true;
+}
+
+// A cygpath that hangs is ended, with what it started, once its time is up.
+TEST(AskCygpath, EndsACygpathThatHangs) {
+  const std::string cygpath = stand_in_cygpath();
+  std::string pid_file = testing::TempDir() + "cygpath-hangs.pid";
+  std::string answer, problem;
+  EXPECT_FALSE(ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer, &problem));
+  EXPECT_EQ(problem, "cannot ask " + cygpath + " for the Windows form of '/b/hangs=" + pid_file +
+                         "': " + cygpath + " gave no answer within 10 seconds");
+  FILE* file = fopen(pid_file.c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  int pid = 0;
+  ASSERT_EQ(fscanf(file, "%d", &pid), 1);
+  fclose(file);
+  EXPECT_FALSE(runs(pid)) << "the cygpath's own child " << pid << " still runs";
 }
 
 }  // namespace

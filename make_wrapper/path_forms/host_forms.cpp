@@ -10,6 +10,18 @@ bool inside_msys2_or_cygwin(const HostFacts& host) {
          (host.windows && host.shell_directory.starts_with("/"));
 }
 
+// Each directory is resolved on this host before it is mapped (path_forms.h), so the side of
+// each pair that this host's files take is resolved alike where it is there: a pair given
+// through a symbolic link still reaches the directories beneath it.
+void resolve_this_hosts_side(PathMapping* mapping) {
+  for (PathPair& pair : mapping->pairs) {
+    std::string& native = tool_host::native_paths_are_windows ? pair.windows : pair.posix;
+    if (tool_host::kind_behind(native) == tool_host::FileKind::directory) {
+      native = tool_host::resolved_path(native);
+    }
+  }
+}
+
 }  // namespace
 
 HostFacts facts_of_this_host() {
@@ -30,7 +42,9 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
                       const HostFacts& host, FormSource* source, std::string* problem) {
   if (!path_maps.empty() || !drive.empty()) {
     source->origin = "the mapping of --path-map and --drive";
-    return user_mapping(path_maps, drive, &source->mapping, problem);
+    if (!user_mapping(path_maps, drive, &source->mapping, problem)) return false;
+    resolve_this_hosts_side(&source->mapping);
+    return true;
   }
   if (inside_msys2_or_cygwin(host) && !host.cygpath.empty()) {
     source->cygpath = host.cygpath;

@@ -25,6 +25,34 @@ bool is_foreign_absolute(const std::string& path) {
   return is_absolute_windows(path) && !is_absolute_posix(path);
 }
 
+namespace {
+
+bool ends_in_separator(const std::string& path) {
+  return !path.empty() && (path.back() == '/' || path.back() == '\\');
+}
+
+// The form of path that this host's files take, path given in either: the other form's mapped,
+// and on a POSIX host spelled as Windows finds its components, without regard to case.
+bool native_of(const FormSource& source, const std::string& path, bool given_posix,
+               std::string* native, std::string* problem) {
+  if (given_posix != tool_host::native_paths_are_windows) {
+    *native = given_posix ? path : windows_normal(path);
+    return true;
+  }
+  std::string why;
+  if (!other_form(source, given_posix ? path : windows_normal(path), given_posix, native, &why)) {
+    *problem = "has no " + std::string(given_posix ? "Windows" : "POSIX") + " form: " + why +
+               " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)";
+    return false;
+  }
+  if (!given_posix) *native = tool_host::spelled_as_windows_finds(*native);
+  return true;
+}
+
+}  // namespace
+
+// Both forms come from one resolution, on this host, of the path given: "..", "." and the
+// spelling on disk as this system takes them, so that the two forms cannot name two directories.
 bool forms_of(const FormSource& source, const std::string& path, PathForms* forms,
               std::string* problem) {
   // "//server/share" is a POSIX path too: on the systems that read it as UNC, the mapping says so.
@@ -33,15 +61,21 @@ bool forms_of(const FormSource& source, const std::string& path, PathForms* form
     *problem = "must be an absolute path, in POSIX or Windows form: '" + path + "'";
     return false;
   }
-  PathForms found;
+  std::string native;
+  if (!native_of(source, path, given_posix, &native, problem)) return false;
+  std::string resolved = tool_host::resolved_path(native);
+  if (tool_host::native_paths_are_windows) resolved = windows_normal(resolved);
+  // A trailing separator is kept, as given.
+  if (ends_in_separator(native) && !ends_in_separator(resolved)) {
+    resolved += tool_host::path_separators[0];
+  }
+  bool windows_host = tool_host::native_paths_are_windows;
   std::string other, why;
-  if (!other_form(source, given_posix ? path : windows_normal(path), given_posix, &other, &why)) {
-    *problem = "has no " + std::string(given_posix ? "Windows" : "POSIX") + " form: " + why +
+  if (!other_form(source, resolved, !windows_host, &other, &why)) {
+    *problem = "has no " + std::string(windows_host ? "POSIX" : "Windows") + " form: " + why +
                " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)";
     return false;
   }
-  found.posix = given_posix ? path : other;
-  found.windows = given_posix ? other : windows_normal(path);
-  *forms = found;
+  *forms = windows_host ? PathForms{other, resolved} : PathForms{resolved, other};
   return true;
 }

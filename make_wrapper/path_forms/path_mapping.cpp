@@ -135,7 +135,10 @@ std::string posix_normal(const std::string& path) {
 PathMapping wine_mapping(const std::string& dosdevices, const std::vector<DriveLink>& links) {
   PathMapping mapping;
   for (const DriveLink& link : links) {
-    if (link.name.size() != 2 || !is_letter(link.name[0]) || link.name[1] != ':') continue;
+    // Wine looks a drive up by its name in lower case: a link named "D:" is none of its drives.
+    if (link.name.size() != 2 || link.name[0] < 'a' || link.name[0] > 'z' || link.name[1] != ':') {
+      continue;
+    }
     std::string target = link.target;
     if (!is_absolute_posix(target)) target = dosdevices + "/" + target;
     mapping.pairs.push_back({posix_normal(target), std::string(1, upper(link.name[0])) + ":\\"});

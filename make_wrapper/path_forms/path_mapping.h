@@ -42,7 +42,8 @@ struct DriveLink {
 };
 
 // Wine's mapping from the drive links of the prefix whose dosdevices directory is given:
-// relative targets lie in that directory; names that are no drive ("c::", "com1") are skipped.
+// relative targets lie in that directory; names that are no drive as Wine looks drives up ("c::",
+// "com1", "D:", which is not in lower case) are skipped.
 // "Z:" for "/" when there are no drive links.
 PathMapping wine_mapping(const std::string& dosdevices, const std::vector<DriveLink>& links);
 

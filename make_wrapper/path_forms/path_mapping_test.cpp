@@ -35,11 +35,9 @@ void expect_posix_forms(const PathMapping& mapping, const std::vector<Case>& cas
 }
 
 // A prefix with the drives that wineboot makes, and one more for a build tree.
-const std::vector<DriveLink> prefix_links = {{"c:", "../drive_c"},
-                                             {"d:", "/srv/builds"},
-                                             {"z:", "/"},
-                                             {"c::", "/dev/sda1"},
-                                             {"com1", "/dev/ttyS0"}};
+const std::vector<DriveLink> prefix_links = {{"c:", "../drive_c"}, {"d:", "/srv/builds"},
+                                             {"z:", "/"},          {"E:", "/srv/upper"},
+                                             {"c::", "/dev/sda1"}, {"com1", "/dev/ttyS0"}};
 const PathMapping wine = wine_mapping("/home/me/.wine/dosdevices", prefix_links);
 
 TEST(WineMapping, TakesTheLongestDrivePrefixOfThePath) {
@@ -52,6 +50,7 @@ TEST(WineMapping, TakesTheLongestDrivePrefixOfThePath) {
                 {"a drive's directory itself is its root", "/srv/builds", "D:\\"},
                 {"a trailing separator is kept", "/srv/builds/b/.libs/", "D:\\b\\.libs\\"},
                 {"whole components only", "/srv/buildsX/b", "Z:\\srv\\buildsX\\b"},
+                {"a link named in upper case is no drive", "/srv/upper/x", "Z:\\srv\\upper\\x"},
                 {"UTF-8 names pass as they are", "/srv/builds/Юникод 日本", "D:\\Юникод 日本"},
                 {"a relative path", "srv/builds", "", "not an absolute POSIX path: 'srv/builds'"},
             });
@@ -66,6 +65,8 @@ TEST(WineMapping, GivesTheDriveDirectoryForEachDriveInEitherCaseAndSeparator) {
                 {"a drive root", "Z:\\", "/"},
                 {"a drive that the prefix lacks", "Q:\\b", "",
                  "no path mapping gives a POSIX form to 'Q:\\b'"},
+                {"a drive linked only in upper case", "E:\\x", "",
+                 "no path mapping gives a POSIX form to 'E:\\x'"},
                 {"a share, which no drive reaches", "\\\\server\\share\\b", "",
                  "no path mapping gives a POSIX form to '\\\\server\\share\\b'"},
                 {"a drive-relative path", "C:b", "", "not an absolute Windows path: 'C:b'"},

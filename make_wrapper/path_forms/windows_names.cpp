@@ -42,3 +42,16 @@ std::string windows_name_problem(const std::string& what, const std::string& nam
   }
   return "";
 }
+
+std::string windows_component_problem(const std::string& option, const std::string& component) {
+  if (component == "." || component == "..") return "";
+  std::string head = option + " names a directory that Windows cannot name: '" + component + "' ";
+  if (size_t at = component.find_first_of("\"*<>?|"); at != std::string::npos) {
+    return head + "holds '" + component[at] +
+           "', which no Windows file name holds (none holds \" * : < > ? | or a backslash)";
+  }
+  if (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
+    return head + "ends in a dot or a blank, which Windows drops, to name another or none";
+  }
+  return "";
+}

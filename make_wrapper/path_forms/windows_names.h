@@ -8,3 +8,9 @@
 // An empty string when name, which what names in a message ("--target-program", "--output's file
 // name"), is one no Windows rule refuses; otherwise what is wrong, naming the rule and the name.
 std::string windows_name_problem(const std::string& what, const std::string& name);
+
+// An empty string when component, a directory's name in a path given for option, is one that
+// Windows can name; otherwise what is wrong, naming the option, the name and the rule. "." and
+// ".." pass, and so do the characters that the directory checks word themselves (":", "\\" and
+// control characters).
+std::string windows_component_problem(const std::string& option, const std::string& component);

@@ -46,4 +46,25 @@ TEST(WindowsNames, RefusesATrailingDotOrBlank) {
   }
 }
 
+// A directory's name in a path: each character Windows refuses, and a trailing dot or blank; "."
+// and "..", and what the directory checks word themselves, pass here.
+TEST(WindowsNames, RefusesADirectoryNameWindowsCannotName) {
+  for (char c : std::string("\"*<>?|")) {
+    std::string name = std::string("a") + c + "b";
+    EXPECT_EQ(windows_component_problem("--exe-dir", name),
+              "--exe-dir names a directory that Windows cannot name: '" + name + "' holds '" +
+                  std::string(1, c) +
+                  "', which no Windows file name holds (none holds \" * : < > ? | or a "
+                  "backslash)");
+  }
+  for (const char* name : {"dir.", "dir ", "a. "}) {
+    EXPECT_EQ(windows_component_problem("--lib-dir", name),
+              std::string("--lib-dir names a directory that Windows cannot name: '") + name +
+                  "' ends in a dot or a blank, which Windows drops, to name another or none");
+  }
+  for (const char* name : {".", "..", "", "a.b", "a:b", "a\\b", "con", "d\xc3\xa9j\xc3\xa0"}) {
+    EXPECT_EQ(windows_component_problem("--lib-dir", name), "") << name;
+  }
+}
+
 }  // namespace

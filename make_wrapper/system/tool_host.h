@@ -39,9 +39,33 @@ FileKind kind_behind(const std::string& path);
 // Whether the process may make files in the directory dir.
 bool may_write_in(const std::string& dir);
 
-// path made absolute as the system will name it (links resolved where the system resolves
-// them); path itself when the system cannot say.
-std::string absolute_path(const std::string& path);
+// Which file a path names, as the system tells files apart: the volume's serial number and the
+// file's index on Windows, the device and the inode on POSIX.
+struct FileIdentity {
+  unsigned long long volume = 0;
+  unsigned long long index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file or directory that path names, its links followed, into *identity.
+std::error_code identity_of(const std::string& path, FileIdentity* identity);
+
+// path as the system names it: absolute, "." and ".." taken as the system takes them (through
+// the links before them on POSIX, by name on Windows), and, as far as it exists, spelled as it
+// stands on disk, its links followed (on Windows also its case and its long names); the rest of
+// a path whose end is not there yet as the system normalises it (on Windows: its separators,
+// trailing dots and blanks). path itself when the system cannot say.
+std::string resolved_path(const std::string& path);
+
+// Whether a and b name the same file: by identity where both exist, otherwise by their resolved
+// paths compared as the system compares names (case ignored on Windows).
+bool same_file(const std::string& a, const std::string& b);
+
+// To a POSIX host, a path that came from a Windows form, whose components Windows (and Wine)
+// find without regard to case: each component that is not there as spelled, but is there in
+// another case, in that directory's spelling. path itself where nothing else is found, and on
+// Windows, whose own calls ignore case.
+std::string spelled_as_windows_finds(const std::string& path);
 
 // The file this process runs from, symbolic links followed; empty when the system cannot say.
 std::string own_file();
@@ -61,7 +85,9 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id();
 
 // Makes a file at path that must not be there yet, executable when asked where files have such
-// a mode, and writes text into it; on failure the file may be left there.
+// a mode, and writes text into it; on failure the file may be left there. Where the interrupts
+// come on a thread of their own (Windows), a run cut off meanwhile waits until the file is
+// closed, so that it removes no file that is open, which Windows would keep.
 std::error_code write_new_file(const std::string& path, const std::string& text, bool executable);
 
 // Reads a regular file whole into *text; anything else is an error. A FIFO in the file's place
@@ -121,6 +147,8 @@ struct ProgramRun {
   int status = -1;
   std::error_code error;
   bool no_pipe = false;
+  bool too_slow = false;  // output_of's: it gave no answer within the time of its bounds
+  bool too_long = false;  // output_of's: it wrote more than the bytes of its bounds
 };
 
 // Runs command (a program found on the search path and its arguments) with the environment less
@@ -128,8 +156,17 @@ struct ProgramRun {
 ProgramRun run_program(const std::vector<std::string>& command,
                        std::span<const char* const> dropped);
 
-// Runs command as run_program does, with its standard output into *out.
-ProgramRun output_of(const std::vector<std::string>& command, std::string* out);
+// What output_of lets a command take: at most so many milliseconds, and so many bytes of output.
+struct OutputBounds {
+  unsigned milliseconds;
+  size_t bytes;
+};
+
+// Runs command as run_program does, with its standard output into *out. A command that runs
+// longer or writes more than bounds allow is ended, with what it started, and waited for: its
+// run says which bound it passed. A run cut off ends it as it ends run_program's.
+ProgramRun output_of(const std::vector<std::string>& command, OutputBounds bounds,
+                     std::string* out);
 
 // Whether the file system takes paths in Windows form, as on Windows, rather than POSIX form.
 extern const bool native_paths_are_windows;
@@ -137,8 +174,9 @@ extern const bool native_paths_are_windows;
 // The drives of the Wine prefix that this host's programs see: the directory of the prefix's
 // drive links (a POSIX path, ".../dosdevices") into *dosdevices, and each drive's name ("d:")
 // and where its link points ("/b", "../drive_c") into *drives, by name. On POSIX the prefix in
-// WINEPREFIX, else ~/.wine, its links as they stand in the file system (*dosdevices empty when
-// neither variable is set); to a Windows program under Wine the prefix it runs in, as Wine's own
+// WINEPREFIX, else ~/.wine, its links as they stand in the file system, each that reaches a
+// directory followed through it as Wine follows it (*dosdevices empty when neither variable is
+// set); to a Windows program under Wine the prefix it runs in, as Wine's own
 // mount manager gives them; on Windows itself, none.
 void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 

@@ -1,8 +1,10 @@
 // make-wrapper's system calls on POSIX. Only code that knows the system lives here.
+#include <ctype.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdint.h>
@@ -12,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,9 +61,131 @@ FileKind kind_behind(const std::string& path) {
 
 bool may_write_in(const std::string& dir) { return access(dir.c_str(), W_OK) == 0; }
 
-std::string absolute_path(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? resolved : path;
+std::error_code identity_of(const std::string& path, FileIdentity* identity) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return system_error(errno);
+  *identity = {static_cast<unsigned long long>(status.st_dev),
+               static_cast<unsigned long long>(status.st_ino)};
+  return {};
+}
+
+namespace {
+
+// path's components, its empty ones and "." dropped.
+std::vector<std::string> components_of(const std::string& path) {
+  std::vector<std::string> components;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t end = std::min(path.find('/', at), path.size());
+    std::string component = path.substr(at, end - at);
+    if (!component.empty() && component != ".") components.push_back(component);
+    at = end + 1;
+  }
+  return components;
+}
+
+std::string joined(const std::vector<std::string>& components, const std::string& root) {
+  std::string path = root;
+  for (const std::string& component : components) {
+    if (!path.ends_with('/')) path += '/';
+    path += component;
+  }
+  return path;
+}
+
+}  // namespace
+
+// The longest leading part that exists is the system's to resolve, links and ".." among them;
+// what follows it is not there, so no link lies in it, and its ".." are taken by name.
+std::string resolved_path(const std::string& path) {
+  std::string absolute = path;
+  if (!path.starts_with('/')) {
+    char here[PATH_MAX];
+    if (getcwd(here, sizeof here) == nullptr) return path;
+    absolute = std::string(here) + "/" + path;
+  }
+  // "//server/share" names a share to some systems, and keeps its two slashes.
+  std::string root = absolute.starts_with("//") && !absolute.starts_with("///") ? "//" : "/";
+  std::vector<std::string> components = components_of(absolute);
+  for (size_t existing = components.size() + 1; existing-- > 0;) {
+    std::vector<std::string> head(components.begin(), components.begin() + existing);
+    char resolved[PATH_MAX];
+    if (realpath(joined(head, root).c_str(), resolved) == nullptr) continue;
+    std::vector<std::string> kept = components_of(resolved);
+    std::string kept_root = existing == 0 ? root : "/";
+    for (size_t i = existing; i < components.size(); ++i) {
+      if (components[i] != "..") {
+        kept.push_back(components[i]);
+      } else if (!kept.empty()) {
+        kept.pop_back();
+      }
+    }
+    return joined(kept, kept_root);
+  }
+  return path;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  FileIdentity first, second;
+  bool first_there = !identity_of(a, &first);
+  bool second_there = !identity_of(b, &second);
+  if (first_there || second_there) return first_there && second_there && first == second;
+  return resolved_path(a) == resolved_path(b);
+}
+
+namespace {
+
+// Windows compares names in the case its table folds them to; for the ASCII letters, the one
+// case of each.
+bool same_ignoring_case(const char* a, const std::string& b) {
+  if (strlen(a) != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The entry of dir named name but for case, as Wine takes the first it meets; empty when none.
+std::string entry_ignoring_case(const std::string& dir, const std::string& name) {
+  DIR* listing = opendir(dir.c_str());
+  if (listing == nullptr) return "";
+  std::string found;
+  while (struct dirent* entry = readdir(listing)) {
+    if (same_ignoring_case(entry->d_name, name)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(listing);
+  return found;
+}
+
+}  // namespace
+
+std::string spelled_as_windows_finds(const std::string& path) {
+  if (!path.starts_with('/')) return path;
+  std::string root = path.starts_with("//") && !path.starts_with("///") ? "//" : "/";
+  std::vector<std::string> components = components_of(path);
+  std::vector<std::string> found;
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string dir = joined(found, root);
+    struct stat status;
+    std::string name = components[i];
+    if (name != ".." && lstat(joined({name}, dir).c_str(), &status) != 0) {
+      std::string other = entry_ignoring_case(dir, name);
+      if (other.empty()) {
+        found.insert(found.end(), components.begin() + static_cast<long>(i), components.end());
+        break;
+      }
+      name = other;
+    }
+    found.push_back(name);
+  }
+  std::string spelled = joined(found, root);
+  if (path.ends_with('/') && !spelled.ends_with('/')) spelled += '/';
+  return spelled;
 }
 
 std::string own_file() {
@@ -199,11 +324,17 @@ volatile sig_atomic_t running_child = 0;
 void (*clean_up_of_run)() = nullptr;
 
 // A child cut off with the run would go on writing its output after the clean-up: it is ended,
-// and waited for, first.
+// and waited for, first. What it started and that outlives it, ignoring the signal as a
+// shell's background commands ignore INT, is killed then, while the child's ended process,
+// not yet reaped, keeps its group's number from being taken by another.
 void end_running_child(int signal_number) {
   pid_t child = running_child;
   if (child <= 0) return;
   kill(-child, signal_number);
+  siginfo_t ended;
+  while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  kill(-child, SIGKILL);
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
   }
   running_child = 0;
@@ -290,29 +421,76 @@ ProgramRun run_program(const std::vector<std::string>& command,
   return {status, {}, false};
 }
 
-ProgramRun output_of(const std::vector<std::string>& command, std::string* out) {
+namespace {
+
+long long now_in_milliseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Reads what the child writes into reading until it closes its end, within bounds; what it
+// passed is marked in *run.
+void read_bounded(int reading, OutputBounds bounds, std::string* out, ProgramRun* run) {
+  long long deadline = now_in_milliseconds() + bounds.milliseconds;
+  char buffer[4096];
+  for (;;) {
+    long long left = deadline - now_in_milliseconds();
+    if (left <= 0) {
+      run->too_slow = true;
+      return;
+    }
+    struct pollfd waiting = {reading, POLLIN, 0};
+    int ready = poll(&waiting, 1, static_cast<int>(left));
+    if (ready <= 0) continue;
+    ssize_t n = read(reading, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    out->append(buffer, static_cast<size_t>(n));
+    if (out->size() > bounds.bytes) {
+      run->too_long = true;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+ProgramRun output_of(const std::vector<std::string>& command, OutputBounds bounds,
+                     std::string* out) {
   int ends[2];
-  if (pipe(ends) != 0) return {-1, system_error(errno), true};
+  if (pipe2(ends, O_CLOEXEC) != 0) return {-1, system_error(errno), true};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, ends[0]);
   std::vector<char*> argv = words_of(command);
+  // As run_program's: in a process group of its own, known to the signal handler from the start.
+  sigset_t previous;
+  hold(&previous);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &previous);
   pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (error == 0) running_child = child;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
   close(ends[1]);
   if (error != 0) {
     close(ends[0]);
     return {-1, system_error(error), false};
   }
-  char buffer[4096];
-  for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) != 0;) {
-    if (n > 0) out->append(buffer, static_cast<size_t>(n));
-    if (n < 0 && errno != EINTR) break;
-  }
+  ProgramRun run;
+  read_bounded(ends[0], bounds, out, &run);
   close(ends[0]);
-  return {wait_for(child), {}, false};
+  if (run.too_slow || run.too_long) kill(-child, SIGKILL);
+  run.status = wait_for(child);
+  running_child = 0;
+  if (run.too_slow || run.too_long) run.status = -1;
+  return run;
 }
 
 const bool native_paths_are_windows = false;
@@ -330,7 +508,13 @@ void wine_drives(std::string* dosdevices,
     char target[PATH_MAX];
     ssize_t length = readlink(link.c_str(), target, sizeof target);
     if (length <= 0 || static_cast<size_t>(length) == sizeof target) continue;
-    drives->emplace_back(entry->d_name, std::string(target, static_cast<size_t>(length)));
+    // Wine follows the link through the file system: a relative one lies where the link's
+    // directory truly is, which a prefix reached through a symbolic link does not spell. A link
+    // to nothing stays as it says.
+    struct stat status;
+    bool reaches = stat(link.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    drives->emplace_back(entry->d_name, reaches ? resolved_path(link)
+                                                : std::string(target, static_cast<size_t>(length)));
   }
   closedir(dir);
   // The directory's order is the file system's; ties between drives go by name.

@@ -128,9 +128,72 @@ std::vector<std::string> shell(const std::string& command) {
   return {"sh", "-c", command};
 }
 
+// Bounds that none of the tests' commands comes near.
+constexpr tool_host::OutputBounds bounds = {20000, 1 << 16};
+
+// A command that passes the bounds of its output is ended, and its run says which it passed:
+// one byte more than the bytes allowed, or the time.
+TEST(ToolHost, EndsACommandThatPassesItsBounds) {
+  std::string out;
+  tool_host::ProgramRun at_bound = tool_host::output_of(shell("echo 1234"), {20000, 4}, &out);
+  EXPECT_TRUE(at_bound.too_long) << "four bytes and a line end are more than four";
+  EXPECT_EQ(at_bound.status, -1);
+  out.clear();
+  tool_host::ProgramRun within = tool_host::output_of(shell("echo 1234"), {20000, 8}, &out);
+  EXPECT_FALSE(within.too_long);
+  EXPECT_EQ(within.status, 0);
+  out.clear();
+  tool_host::ProgramRun slow = tool_host::output_of(
+      shell(tool_host::native_paths_are_windows ? "ping -n 30 127.0.0.1" : "sleep 30"), {1000, 64},
+      &out);
+  EXPECT_TRUE(slow.too_slow);
+  EXPECT_EQ(slow.status, -1);
+}
+
+// What a path names, however it is spelled: the same file through "..", the same directory in
+// another case only where the system ignores case, and the spelling of a path that is not there
+// as the system normalises it.
+TEST(ToolHost, TellsFilesApartByWhatTheyAre) {
+  const std::string dir = scratch("identity");
+  const std::string sub = below(dir, "sub");
+  bool made = false;
+  ASSERT_FALSE(tool_host::make_directory(sub, &made));
+  const std::string round_trip = below(below(sub, ".."), "sub");
+  tool_host::FileIdentity one, other;
+  ASSERT_FALSE(tool_host::identity_of(sub, &one));
+  ASSERT_FALSE(tool_host::identity_of(round_trip, &other));
+  EXPECT_EQ(one, other);
+  ASSERT_FALSE(tool_host::identity_of(dir, &other));
+  EXPECT_FALSE(one == other);
+  EXPECT_TRUE(tool_host::is_missing_error(tool_host::identity_of(below(dir, "none"), &other)));
+
+  EXPECT_TRUE(tool_host::same_file(sub, round_trip));
+  EXPECT_FALSE(tool_host::same_file(sub, dir));
+  EXPECT_TRUE(tool_host::same_file(below(sub, "none"), below(round_trip, "none")))
+      << "where nothing is there yet, by the spelling the system makes of it";
+  EXPECT_FALSE(tool_host::same_file(below(sub, "none"), below(sub, "other")));
+  EXPECT_EQ(tool_host::resolved_path(round_trip), tool_host::resolved_path(sub));
+  EXPECT_EQ(tool_host::resolved_path(below(round_trip, "none")),
+            tool_host::resolved_path(sub) + tool_host::path_separators[0] + "none");
+
+  const std::string upper = below(dir, "SUB");
+  if (tool_host::native_paths_are_windows) {
+    EXPECT_TRUE(tool_host::same_file(upper, sub)) << "Windows ignores case";
+    EXPECT_EQ(tool_host::resolved_path(upper), tool_host::resolved_path(sub))
+        << "the disk's spelling";
+    EXPECT_EQ(tool_host::spelled_as_windows_finds(upper), upper) << "its own calls find it";
+  } else {
+    EXPECT_FALSE(tool_host::same_file(upper, sub)) << "POSIX tells case apart";
+    EXPECT_EQ(tool_host::spelled_as_windows_finds(below(upper, "x")), below(sub, "x"))
+        << "a Windows form's components, found as Windows finds them";
+    EXPECT_EQ(tool_host::spelled_as_windows_finds(below(dir, "NONE")), below(dir, "NONE"));
+  }
+  tool_host::remove_directory(sub.c_str());
+}
+
 TEST(ToolHost, RunsProgramsAndSaysWhenOneCannotStart) {
   std::string out;
-  tool_host::ProgramRun echo = tool_host::output_of(shell("echo one"), &out);
+  tool_host::ProgramRun echo = tool_host::output_of(shell("echo one"), bounds, &out);
   EXPECT_EQ(echo.status, 0);
   EXPECT_FALSE(echo.error);
   EXPECT_EQ(out.substr(0, 3), "one");
@@ -144,7 +207,7 @@ TEST(ToolHost, RunsProgramsAndSaysWhenOneCannotStart) {
   std::string seen;
   tool_host::output_of(shell(tool_host::native_paths_are_windows ? "echo %QN_TOOL_HOST_TEST%"
                                                                  : "echo \"$QN_TOOL_HOST_TEST\""),
-                       &seen);
+                       bounds, &seen);
   EXPECT_EQ(seen.substr(0, 4), "kept") << "output_of keeps the environment";
   EXPECT_EQ(tool_host::run_program(shell(tool_host::native_paths_are_windows
                                              ? "if defined QN_TOOL_HOST_TEST exit 4"
@@ -158,7 +221,7 @@ TEST(ToolHost, RunsProgramsAndSaysWhenOneCannotStart) {
   for (bool with_output : {false, true}) {
     std::string none;
     tool_host::ProgramRun missing =
-        with_output ? tool_host::output_of({"no-such-program-of-the-test"}, &none)
+        with_output ? tool_host::output_of({"no-such-program-of-the-test"}, bounds, &none)
                     : tool_host::run_program({"no-such-program-of-the-test"}, {});
     EXPECT_EQ(missing.status, -1);
     EXPECT_TRUE(missing.error) << "a program that is not there does not start";

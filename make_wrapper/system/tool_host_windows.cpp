@@ -79,9 +79,13 @@ bool is_in_use_error(std::error_code error) {
   return error.value() == ERROR_ACCESS_DENIED || error.value() == ERROR_SHARING_VIOLATION;
 }
 
+// Wine has no attributes for what a POSIX directory holds that is no file or directory (a FIFO,
+// a socket, a device) and says so as an invalid parameter: something stands there all the same.
 FileKind kind_at(const std::string& path) {
   DWORD attributes = GetFileAttributesW(wide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::none;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    return GetLastError() == ERROR_INVALID_PARAMETER ? FileKind::other : FileKind::none;
+  }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FileKind::symbolic_link;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileKind::directory;
   return FileKind::regular;
@@ -104,16 +108,100 @@ FileKind kind_behind(const std::string& path) {
 // a directory that refuses it makes the first write fail, with the system's words for why.
 bool may_write_in(const std::string& dir) { return kind_behind(dir) == FileKind::directory; }
 
-std::string absolute_path(const std::string& path) {
-  std::wstring name = wide(path);
-  DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+std::error_code identity_of(const std::string& path, FileIdentity* identity) {
+  HANDLE file = open_existing(path, 0, 0);
+  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
+  BY_HANDLE_FILE_INFORMATION information;
+  std::error_code error = result_of(GetFileInformationByHandle(file, &information));
+  if (!error) {
+    *identity = {information.dwVolumeSerialNumber,
+                 (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+                     information.nFileIndexLow};
+  }
+  CloseHandle(file);
+  return error;
+}
+
+namespace {
+
+std::wstring full_path_of(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
   std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return path;
   full.resize(length);
+  return full;
+}
+
+// The name of the open file as the volume holds it, each component in its own spelling and its
+// links followed, in the form its callers gave it: "C:\x" or "\\server\share\x".
+std::wstring final_name_of(HANDLE file) {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return L"";
+    if (length < name.size()) {
+      name.resize(length);
+      break;
+    }
+    name.resize(length + 1);
+  }
+  if (name.starts_with(L"\\\\?\\UNC\\")) return L"\\" + name.substr(7);
+  if (name.starts_with(L"\\\\?\\")) return name.substr(4);
+  return name;
+}
+
+// Where the components after the root of a full path begin: after "C:\", or after
+// "\\server\share\".
+size_t first_component(const std::wstring& full) {
+  if (!full.starts_with(L"\\\\")) return std::min<size_t>(3, full.size());
+  size_t server_end = full.find(L'\\', 2);
+  if (server_end == std::wstring::npos) return full.size();
+  size_t share_end = full.find(L'\\', server_end + 1);
+  return share_end == std::wstring::npos ? full.size() : share_end + 1;
+}
+
+}  // namespace
+
+// GetFullPathNameW takes "." and ".." by name, as every Windows call does; the longest leading
+// part that exists then gets its name from the volume.
+std::string resolved_path(const std::string& path) {
+  std::wstring full = full_path_of(wide(path));
+  size_t root = first_component(full);
+  for (size_t end = full.size();;) {
+    HANDLE file = CreateFileW(full.substr(0, end).c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      std::wstring named = final_name_of(file);
+      CloseHandle(file);
+      if (named.empty()) break;
+      std::wstring rest = full.substr(end);
+      if (!rest.empty() && rest[0] != L'\\' && !named.ends_with(L'\\')) named += L'\\';
+      if (rest.starts_with(L'\\') && named.ends_with(L'\\')) rest.erase(0, 1);
+      return narrow(named + rest);
+    }
+    if (end <= root) break;
+    size_t separator = full.rfind(L'\\', end - 1);
+    end = separator == std::wstring::npos || separator < root ? root : separator;
+  }
   return narrow(full);
 }
+
+bool same_file(const std::string& a, const std::string& b) {
+  FileIdentity first, second;
+  bool first_there = !identity_of(a, &first);
+  bool second_there = !identity_of(b, &second);
+  if (first_there || second_there) return first_there && second_there && first == second;
+  std::wstring one = wide(resolved_path(a));
+  std::wstring other = wide(resolved_path(b));
+  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
+                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string spelled_as_windows_finds(const std::string& path) { return path; }
 
 std::string own_file() {
   std::wstring name(MAX_PATH, L'\0');
@@ -153,10 +241,13 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 
 unsigned long process_id() { return GetCurrentProcessId(); }
 
-std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
-  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return system_error(GetLastError());
+namespace {
+
+// Held while a new file is open: a run cut off waits for it, so that no file of the run is open
+// when the run removes its files, and none is made after.
+SRWLOCK open_files = SRWLOCK_INIT;
+
+std::error_code write_and_close(HANDLE file, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
@@ -168,6 +259,19 @@ std::error_code write_new_file(const std::string& path, const std::string& text,
   bool closed = CloseHandle(file);
   if (done != text.size()) return system_error(error);
   return result_of(closed);
+}
+
+}  // namespace
+
+std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
+  std::wstring name = wide(path);
+  AcquireSRWLockExclusive(&open_files);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  std::error_code error =
+      file == INVALID_HANDLE_VALUE ? system_error(GetLastError()) : write_and_close(file, text);
+  ReleaseSRWLockExclusive(&open_files);
+  return error;
 }
 
 namespace {
@@ -225,10 +329,25 @@ std::vector<std::string> names_in_directory(const std::string& dir) {
   return names;
 }
 
-std::error_code remove_file(const char* path) { return result_of(DeleteFileW(wide(path).c_str())); }
+namespace {
+
+// path in UTF-16 into a buffer of the caller's: the clean-up of a run cut off allocates nothing.
+bool wide_into(const char* path, wchar_t* buffer, int size) {
+  return MultiByteToWideChar(CP_UTF8, 0, path, -1, buffer, size) > 0;
+}
+
+}  // namespace
+
+std::error_code remove_file(const char* path) {
+  wchar_t name[4097];
+  if (!wide_into(path, name, 4097)) return system_error(GetLastError());
+  return result_of(DeleteFileW(name));
+}
 
 std::error_code remove_directory(const char* path) {
-  return result_of(RemoveDirectoryW(wide(path).c_str()));
+  wchar_t name[4097];
+  if (!wide_into(path, name, 4097)) return system_error(GetLastError());
+  return result_of(RemoveDirectoryW(name));
 }
 
 std::error_code make_directory(const std::string& dir, bool* made) {
@@ -258,16 +377,22 @@ std::error_code make_temporary_directory(const std::string& prefix, std::string*
   return system_error(ERROR_ALREADY_EXISTS);
 }
 
-// A named mutex, one for each directory, which ends with the process that holds it. Its name
-// holds no separator, so the directory's full path, in upper case as the file system compares
-// names, goes into it as a hash.
+// A named mutex, one for each directory, which ends with the process that holds it. Its name is
+// the directory's identity, so that every spelling of the directory (another drive, another
+// case, a short name, a link) takes the same lock; a directory not there to ask takes the one
+// of its full path, in upper case as the file system compares names, as a hash.
 Lock lock_directory(const std::string& dir) {
-  std::wstring path = wide(absolute_path(dir));
-  LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
-               path.data(), static_cast<int>(path.size()));
-  uint64_t hash = 14695981039346656037ull;
-  for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
-  std::wstring name = L"Local\\quarnel-make-wrapper-" + std::to_wstring(hash);
+  std::wstring name = L"Local\\quarnel-make-wrapper-";
+  if (FileIdentity identity; !identity_of(dir, &identity)) {
+    name += std::to_wstring(identity.volume) + L"-" + std::to_wstring(identity.index);
+  } else {
+    std::wstring path = wide(resolved_path(dir));
+    LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
+                 path.data(), static_cast<int>(path.size()));
+    uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+    name += L"path-" + std::to_wstring(hash);
+  }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return {};
   WaitForSingleObject(mutex, INFINITE);
@@ -299,6 +424,7 @@ BOOL WINAPI clean_up_and_end(DWORD event) {
     return FALSE;
   }
   AcquireSRWLockExclusive(&interrupts);
+  AcquireSRWLockExclusive(&open_files);
   if (running_job != nullptr) {
     TerminateJobObject(running_job, ended_by_interrupt);
     WaitForSingleObject(running_process, INFINITE);
@@ -427,7 +553,47 @@ ProgramRun run_program(const std::vector<std::string>& command,
   return {status, {}, false};
 }
 
-ProgramRun output_of(const std::vector<std::string>& command, std::string* out) {
+namespace {
+
+// Reads what process writes into reading until it has ended and nothing is left, within bounds;
+// what it passed is marked in *run. A pipe is read only as far as it holds bytes, so that no
+// read waits past the time.
+void read_bounded(HANDLE reading, HANDLE process, OutputBounds bounds, std::string* out,
+                  ProgramRun* run) {
+  ULONGLONG deadline = GetTickCount64() + bounds.milliseconds;
+  char buffer[4096];
+  for (;;) {
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr)) return;
+    if (waiting > 0) {
+      DWORD got = 0;
+      if (!ReadFile(reading, buffer, std::min<DWORD>(waiting, sizeof buffer), &got, nullptr)) {
+        return;
+      }
+      out->append(buffer, got);
+      if (out->size() > bounds.bytes) {
+        run->too_long = true;
+        return;
+      }
+      continue;
+    }
+    ULONGLONG now = GetTickCount64();
+    if (now >= deadline) {
+      run->too_slow = true;
+      return;
+    }
+    // Once the process has ended, what it wrote is in the pipe, or the pipe is closed.
+    if (WaitForSingleObject(process, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10))) ==
+        WAIT_OBJECT_0) {
+      if (!PeekNamedPipe(reading, nullptr, 0, nullptr, &waiting, nullptr) || waiting == 0) return;
+    }
+  }
+}
+
+}  // namespace
+
+ProgramRun output_of(const std::vector<std::string>& command, OutputBounds bounds,
+                     std::string* out) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE reading = nullptr, writing = nullptr;
   if (!CreatePipe(&reading, &writing, &inherited, 0))
@@ -446,14 +612,20 @@ ProgramRun output_of(const std::vector<std::string>& command, std::string* out) 
     CloseHandle(reading);
     return {-1, error, false};
   }
-  char buffer[4096];
-  DWORD got = 0;
-  while (ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0)
-    out->append(buffer, got);
+  ProgramRun run;
+  read_bounded(reading, process.hProcess, bounds, out, &run);
   CloseHandle(reading);
+  bool passed = run.too_slow || run.too_long;
+  if (passed) {
+    AcquireSRWLockExclusive(&interrupts);
+    if (running_job != nullptr) TerminateJobObject(running_job, 1);
+    TerminateProcess(process.hProcess, 1);
+    ReleaseSRWLockExclusive(&interrupts);
+  }
   int status = wait_for(process.hProcess);
   forget_running(process);
-  return {status, {}, false};
+  run.status = passed ? -1 : status;
+  return run;
 }
 
 namespace {

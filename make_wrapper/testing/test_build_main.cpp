@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "make_wrapper/command_line/report.h"
+#include "make_wrapper/files/making.h"
 #include "make_wrapper/testing/test_build_config.h"
 #include "make_wrapper/testing/test_switches.h"
 #include "make_wrapper/tool.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool script_only = false;
+  clean_up_when_cut_off();
   Request request;
   std::string problem = take_test_switches(&args, &script_only);
   if (problem.empty()) problem = parse_command_line(args, facts_of_this_host(), &request);

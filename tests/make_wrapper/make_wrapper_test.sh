@@ -70,6 +70,10 @@ int main(int, char** argv) {
 BIND
 mknod "$out/device.exe" c 1 3 2>/dev/null || mkfifo "$out/device.exe"
 mkdir "$out/.libs/qn-folder.cpp"
+# .libs by other names: a link to it, beside it and elsewhere; its Windows form in another case.
+ln -s .libs "$out/libs-link"
+ln -s "$out/.libs" "$work/elsewhere-link"
+out_windows=$(windows_path "$out")
 while IFS='|' read -r problem expected mentions args; do
   before=$(tree_contents "$out")
   # The stand-in, but for a row that names its own architecture or gives no argument at all.
@@ -116,6 +120,11 @@ output is a socket|1|the output $out/socket.exe is not a regular file|--program-
 output is a device (or a FIFO, where no device can be made)|1|the output $out/device.exe is not a regular file|--program-name x --lib-dir /b/.libs --output $out/device.exe
 output is the program|2|--output must not name a file in .libs, where the programs and the wrappers' sources are: '$out/.libs/x.exe'|--program-name x --lib-dir /b/.libs --output $out/.libs/x.exe
 output is another file in .libs|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output $out/.libs/../.libs/other.exe
+output in .libs with a doubled separator|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output $out/.libs//x.exe
+output through a link to .libs|2|--output must not name a file in .libs, where the programs and the wrappers' sources are: '$out/libs-link/x.exe'|--program-name x --lib-dir /b/.libs --output $out/libs-link/x.exe
+output through a link elsewhere to .libs|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output $work/elsewhere-link/x.exe
+output in .LIBS, in Windows form|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output '$out_windows\\.LIBS\\x.exe'
+output in .Libs/., in Windows form|2|--output must not name a file in .libs|--program-name x --lib-dir /b/.libs --output '$out_windows\\.Libs\\.\\x.exe'
 source is a FIFO|1|the wrapper's source $out/.libs/qn-piped.cpp is not a regular file|--program-name piped --target-program x.exe --lib-dir /b/.libs --output $out/piped.exe
 source is a directory|1|the wrapper's source $out/.libs/qn-folder.cpp is not a regular file|--program-name folder --target-program x.exe --lib-dir /b/.libs --output $out/folder.exe
 target without .exe|2|--target-program must end in .exe, which the wrapper gives the file it starts: give 'x.exe' for 'x'|--program-name x --target-program x --lib-dir /b/.libs --output $out/x.exe
@@ -136,11 +145,27 @@ a tree beside the output's, of a longer name|2|--tree-root must hold the output|
 a relative tree|2|--tree-root must be an absolute path|--program-name x --lib-dir /b/.libs --tree-root rel --output $out/x.exe
 an empty tree|2|--tree-root must be an absolute path|--program-name x --lib-dir /b/.libs --tree-root '' --output $out/x.exe
 a tree through ..|2|--tree-root must name no '.' or '..' component in a tree that may move: '$out/..'|--program-name x --lib-dir /b/.libs --tree-root $out/.. --output $out/x.exe
-a directory of the tree through ..|2|--exe-dir must name no '.' or '..' component|--program-name x --lib-dir $out/.libs --exe-dir $out/a/../b --tree-root $out --output $out/x.exe
 tree given twice|2|--tree-root is given twice|--program-name x --lib-dir /b/.libs --tree-root $out --tree-root=$out --output $out/x.exe
 no argument|2|usage: make-wrapper --program-name NAME --lib-dir DIR --output FILE [options]|
 a name too long for its source|1|the wrapper's source $out/.libs/qn-$long_name.cpp would have a name of 256 bytes, more than the 255 a file system takes: give a shorter --program-name|--program-name $long_name --lib-dir /b/.libs --output $out/x.exe
 CASES
+
+# A directory of a tree that may move, given through "..", is the directory the system reaches,
+# resolved before its place in the tree is taken: no ".." is left to move with the tree.
+mkdir -p "$work/moving/.libs" "$work/moving/b"
+"$make_wrapper" $stand_in --program-name x --lib-dir "$work/moving/.libs" \
+  --exe-dir "$work/moving/a/../b" --tree-root "$work/moving" --output "$work/moving/x" \
+  2>"$work/stderr" || fail "[a tree's directory through ..] $(cat "$work/stderr")"
+(cd "$work/moving" && ./x --qn-dump-script) | grep -q -F 'a/..' &&
+  fail "[a tree's directory through ..] the script names a/.."
+
+# Where the rule must not apply: a directory of its own that is spelled like .libs but for case,
+# in POSIX form on a system that tells case apart, and one whose name begins as .libs does.
+for dir in .LIBS .libsx; do
+  mkdir -p "$work/alike/$dir" "$work/alike/.libs"
+  "$make_wrapper" $stand_in --program-name x --lib-dir /b/.libs --output "$work/alike/$dir/x" \
+    2>"$work/stderr" && [ -x "$work/alike/$dir/x" ] || fail "[an output in $dir] $(cat "$work/stderr")"
+done
 
 # An output whose name is as long as a file system takes: the run's own files fit beside it.
 "$make_wrapper" $stand_in --program-name x --lib-dir "$out/.libs" --output "$work/$(printf 'o%.0s' {1..255})" \
@@ -413,6 +438,7 @@ long_dir=/b/$(printf 'd%.0s' $(seq 1 3990))
 too_large=()
 for i in $(seq 1 140); do too_large+=(--exe-dir "$long_dir$i"); done
 for arch in i686 x86_64; do
+  other=$([ "$arch" = i686 ] && echo x86_64 || echo i686)
   template=$stage/lib/quarnel-wrapper/$arch/wrapper-template.exe
   cp "$template" "$work/template.good"
   "$copied_tool" --arch "$arch" --program-name kept --lib-dir "$stage/tree/.libs" \
@@ -425,6 +451,7 @@ for arch in i686 x86_64; do
       truncated) head -c 3000 "$work/template.good" >"$template" ;;
       'no template') cp "$kinds/.libs/console-$arch.exe" "$template" ;;
       'a wrapper') cp "$stage/tree/kept.exe" "$template" ;;
+      'the other architecture') cp "$stage/lib/quarnel-wrapper/$other/wrapper-template.exe" "$template" ;;
       'too large') settings=("${too_large[@]}") ;;
     esac
     before=$(tree_contents "$stage/tree")
@@ -434,6 +461,8 @@ for arch in i686 x86_64; do
     [ "$status" = 1 ] || fail "[$arch, $problem] status $status, expected 1"
     # As the tool names it, from its own directory.
     expected=${message//TEMPLATE/$stage/bin/../lib/quarnel-wrapper/$arch/wrapper-template.exe}
+    expected=${expected//OTHER/$other}
+    expected=${expected//ARCH/$arch}
     # The settings' size depends on the directory this test runs in.
     sed 's/ take [0-9]* bytes,/ take N bytes,/' "$work/stderr" | grep -q -F -x -- "$expected" ||
       fail "[$arch, $problem] expected '$expected' in: $(cat "$work/stderr")"
@@ -443,6 +472,7 @@ a missing template|missing|make-wrapper: TEMPLATE: cannot read the wrapper templ
 a template cut short|truncated|make-wrapper: TEMPLATE: it is cut short in its section .text
 a program that is no template|no template|make-wrapper: TEMPLATE: it is no wrapper template: it lacks the wrappers' marker
 a wrapper in place of the template|a wrapper|make-wrapper: TEMPLATE: it has a .qnset section already
+the other architecture's template|the other architecture|make-wrapper: TEMPLATE: it is a template for OTHER, not for --arch ARCH
 settings too large to stamp|too large|make-wrapper: the wrapper's settings and script take N bytes, more than the 1048576 a stamped wrapper carries; --compile makes it with the compiler
 CASES
   cp "$work/template.good" "$template"

@@ -72,13 +72,14 @@ for signal in INT TERM HUP; do
 done
 
 # A signal while the compiler runs ends the compiler before the run cleans up after itself, so
-# that nothing the compiler would still write is left.
+# that nothing the compiler would still write is left: also what it started, here a child of its
+# own that writes late, which ignores INT as a shell's background commands do.
 cat >"$work/slow-compiler" <<'COMPILER'
 #!/bin/sh
 for word; do [ "${previous-}" = -o ] && output=$word; previous=$word; done
+(sleep 1; echo late >"$output") &
 : >"$TMPDIR/../compiling"
-sleep 1
-echo late >"$output"
+wait
 COMPILER
 chmod +x "$work/slow-compiler"
 for signal in INT TERM HUP; do

@@ -33,6 +33,7 @@ lower() { printf '%s' "$1" | tr A-Z a-z; }
 if [ "$1" = -w ]; then
   case $path in
     /nowhere*) echo "cygpath: cannot convert" >&2; exit 1 ;;
+    /hangs*) sleep 600 & echo $! >"$STAND_IN_PID_FILE"; wait ;;
     //*) printf '%s\n' "$path" | tr / '\\' ;;
     "$drives"[a-zA-Z] | "$drives"[a-zA-Z]/*)
       rest=${path#"$drives"?}
@@ -69,6 +70,19 @@ make_shown() {
 }
 
 cygpath_path="PATH=$work/cygpath-bin:$PATH"
+# Directories that the system names otherwise than they are given: through a link and "..", and
+# in another case than the disk's, which a Windows form reaches and a POSIX form does not.
+mkdir -p "$work/real/a" "$work/real/x" "$d_drive/zlib32/lib/.libs"
+ln -s real/a "$work/link"
+wwork=$(windows_path "$work")
+# A prefix whose drive links lie elsewhere, through a link of its dosdevices: Wine follows its
+# relative C: there. Its E: is linked in upper case, which Wine never looks up.
+mkdir -p "$work/linked-prefix" "$work/elsewhere/dosdevices" "$work/elsewhere/drive_c" "$work/upper"
+ln -s "$work/elsewhere/dosdevices" "$work/linked-prefix/dosdevices"
+ln -s ../drive_c "$work/elsewhere/dosdevices/c:"
+ln -s / "$work/elsewhere/dosdevices/z:"
+ln -s "$work/upper" "$work/elsewhere/dosdevices/E:"
+wd_drive=$(windows_path "$d_drive")
 # Each row: what it shows, the environment, the options, the Windows list and the POSIX list
 # (each the library directory, then the executable search list), with the tree's output last.
 while IFS='|' read -r what environment options windows posix; do
@@ -95,8 +109,16 @@ a UNC share in either form|-|--path-map '/net/b=\\\\server\\share' --lib-dir '\\
 drive letters in either case|-|--path-map '/src=d:/' --lib-dir 'D:\\b' --exe-dir 'd:\\c'|D:\\b;D:\\c;|/src/c:/src/b:
 trailing separators|-|--path-map '/src/=D:\\src\\' --lib-dir /src/b/ --exe-dir 'D:\\src\\c\\'|D:\\src\\b\\;D:\\src\\c\\;|/src/c/:/src/b/:
 MSYS2's cygpath: drives, the root, either form in|MSYSTEM=MINGW64 STAND_IN_SYSTEM=msys2 $cygpath_path|--lib-dir /c/b/.libs --exe-dir /usr/bin --exe-dir 'D:\\x'|C:\\b\\.libs;C:\\inst\\usr\\bin;D:\\x;|/usr/bin:/d/x:/c/b/.libs:
-MSYS2's cygpath: a UNC share|MSYSTEM=MSYS STAND_IN_SYSTEM=msys2 $cygpath_path|--lib-dir //server/share/b --exe-dir 'C:\\inst\\bin'|\\\\server\\share\\b;C:\\inst\\bin;|/bin://server/share/b:
+MSYS2's cygpath: a UNC share|MSYSTEM=MSYS STAND_IN_SYSTEM=msys2 $cygpath_path|--lib-dir //server/share/b --exe-dir 'C:\\inst\\src'|\\\\server\\share\\b;C:\\inst\\src;|/src://server/share/b:
 Cygwin's cygpath|MSYSTEM=stand-in-for-Cygwin STAND_IN_SYSTEM=cygwin $cygpath_path|--lib-dir /cygdrive/c/b/.libs --exe-dir /usr/bin --exe-dir 'E:\\x'|C:\\b\\.libs;C:\\inst\\usr\\bin;E:\\x;|/usr/bin:/cygdrive/e/x:/cygdrive/c/b/.libs:
+.. after a link, as the system takes it|-|--lib-dir $work/link/../x|$wwork\\real\\x;$wwork\\real\\x;|$work/real/x:$work/real/x:
+a Windows form in another case than the disk's|WINEPREFIX=$prefix|--lib-dir 'D:\\ZLIB32\\LIB\\.LIBS'|D:\\zlib32\\lib\\.libs;D:\\zlib32\\lib\\.libs;|$d_drive/zlib32/lib/.libs:$d_drive/zlib32/lib/.libs:
+a POSIX form in another case than the disk's, as spelled|WINEPREFIX=$prefix|--lib-dir $d_drive/ZLIB32|D:\\ZLIB32;D:\\ZLIB32;|$d_drive/ZLIB32:$d_drive/ZLIB32:
+.. in a Windows form, by name|WINEPREFIX=$prefix|--lib-dir 'D:\\absent\\..\\zlib32' --exe-dir 'd:/zlib32/./lib'|D:\\zlib32;D:\\zlib32\\lib;|$d_drive/zlib32/lib:$d_drive/zlib32:
+the drive that reaches a directory deepest|WINEPREFIX=$prefix|--lib-dir '$wd_drive\\zlib32'|D:\\zlib32;D:\\zlib32;|$d_drive/zlib32:$d_drive/zlib32:
+a --path-map through a link, resolved as its directories are|-|--path-map '$work/link=E:\\' --lib-dir $work/link/b|E:\\b;E:\\b;|$work/real/a/b:$work/real/a/b:
+a relative drive link through a linked dosdevices, as Wine follows it|WINEPREFIX=$work/linked-prefix|--lib-dir 'C:\\b'|C:\\b;C:\\b;|$work/elsewhere/drive_c/b:$work/elsewhere/drive_c/b:
+a drive linked in upper case is none of Wine's|WINEPREFIX=$work/linked-prefix|--lib-dir $work/upper/b|$wwork\\upper\\b;$wwork\\upper\\b;|$work/upper/b:$work/upper/b:
 a cygpath outside MSYS2 and Cygwin is not asked|STAND_IN_SYSTEM=msys2 $cygpath_path|--lib-dir /c/b|Z:\\c\\b;Z:\\c\\b;|/c/b:/c/b:
 ROWS
 test_case=
@@ -129,9 +151,44 @@ a path cygpath cannot convert|MSYSTEM=MINGW64 STAND_IN_SYSTEM=msys2 $cygpath_pat
 a mapped Windows form with ;|-|--path-map '/src=D:\\a;b' --lib-dir /src/.libs|--lib-dir's Windows form must not hold ';', which separates search-list entries: 'D:\\a;b\\.libs'
 a Windows form whose POSIX form has :|WINEPREFIX=$prefix|--lib-dir /b --exe-dir 'D:\\a:b'|--exe-dir must not hold ':' or ';', which separate search-list entries: '$d_drive/a:b'
 a Windows form in invalid UTF-8|-|--lib-dir \$'Z:\\\\\\xff'|--lib-dir is not valid UTF-8: a byte that never stands in UTF-8: 0xFF
+a directory name with a quote|-|--lib-dir /b/a\"b|--lib-dir names a directory that Windows cannot name: 'a"b' holds '"', which no Windows file name holds
+a directory name with a star, in Windows form|-|--lib-dir 'Z:\\b\\a*b\\c'|--lib-dir names a directory that Windows cannot name: 'a*b' holds '*'
+a directory name with a question mark|-|--exe-dir '/b/a?b' --lib-dir /b|--exe-dir names a directory that Windows cannot name: 'a?b' holds '?'
+a directory name with a less-than sign|-|--lib-dir '/b/a<b'|--lib-dir names a directory that Windows cannot name: 'a<b' holds '<'
+a directory name ending in a dot|-|--lib-dir /b/dir./c|--lib-dir names a directory that Windows cannot name: 'dir.' ends in a dot or a blank, which Windows drops
+a directory name ending in a blank, in Windows form|-|--lib-dir 'Z:\\b\\dir \\c'|--lib-dir names a directory that Windows cannot name: 'dir ' ends in a dot or a blank
 a bad --drive|-|--drive ZZ --lib-dir /b|--drive must be a drive letter and ':': 'ZZ'
 a bad --path-map|-|--path-map /b --lib-dir /b|--path-map must be an absolute POSIX path, '=' and an absolute Windows path: '/b'
 ROWS
+test_case=
+
+# An output whose directory Windows cannot name, given in Windows form.
+test_case="an output directory that Windows cannot name"
+make_shown "-" "--lib-dir /b --output 'Z:\\b\\a>b\\x'"
+[ "$status" = 2 ] && grep -q -F "make-wrapper: --output names a directory that Windows cannot name: 'a>b' holds '>'" \
+  "$work/stderr" || fail "status $status: $(cat "$work/stderr")"
+test_case=
+
+# A run cut off while it asks cygpath ends that cygpath, and what it started, before it ends. A
+# command in the background starts with INT ignored, which make-wrapper takes over all the same.
+test_case="a run cut off while cygpath runs"
+rm -f "$work/cygpath.pid"
+env MSYSTEM=MINGW64 STAND_IN_SYSTEM=msys2 STAND_IN_PID_FILE="$work/cygpath.pid" "$cygpath_path" \
+  "$make_wrapper" --arch=posix-test-stand-in --program-name shown --lib-dir /hangs/b \
+  --output "$tree/shown" 2>"$work/stderr" &
+run=$!
+for ((tries = 0; tries < 3000; tries++)); do [ -s "$work/cygpath.pid" ] && break; sleep 0.01; done
+kill -s INT "$run"
+wait "$run"
+status=$?
+[ "$status" = 130 ] || fail "status $status: $(cat "$work/stderr")"
+sleeper=$(cat "$work/cygpath.pid")
+for ((tries = 0; tries < 200; tries++)); do
+  state=$(sed -n 's/^[0-9]* ([^)]*) \(.\).*/\1/p' "/proc/$sleeper/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" = Z ] && break
+  sleep 0.01
+done
+[ -z "$state" ] || [ "$state" = Z ] || fail "the cygpath's child $sleeper still runs"
 test_case=
 
 # The long-path warnings measure the mapped form: a deep tree on a drive of its own is short in

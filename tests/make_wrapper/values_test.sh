@@ -15,9 +15,12 @@ RANDOM=$seed
 echo "random values from QN_TEST_SEED=$seed"
 
 name_pieces=({a..z} {A..Z} {0..9} . _ + - é 日 Ю 😀)
-dir_pieces=("${name_pieces[@]}" ' ' '?' '??/' '??=' '??(' '??-' '"' "'" '$' '`' '%' '!' '*' '#'
-            '(' ')' '[' ']' '{' '}' '&' '|' '<' '>' '~' '@' '=' ',' '^' '$(' '${')
-deplib_pieces=("${dir_pieces[@]}" ':' ';' '\\' '\' '\$' '/')
+# A directory holds no character that no Windows file name holds (" * < > ? |), but a library's
+# path may, and the question marks of trigraphs with it.
+dir_pieces=("${name_pieces[@]}" ' ' "'" '$' '`' '%' '!' '#' '(' ')' '[' ']' '{' '}' '&' '~' '@' '='
+            ',' '^' '$(' '${')
+deplib_pieces=("${dir_pieces[@]}" '?' '??/' '??=' '??(' '??-' '"' '*' '|' '<' '>' ':' ';' '\\' '\'
+               '\$' '/')
 
 # random_text PIECES...: one to twelve of the pieces, picked at random.
 random_text() {
@@ -27,9 +30,9 @@ random_text() {
 }
 
 # Under trigraphs, the first would end the literal of the script's line and run the rest as
-# code that ends the run at once; the second would put "#" in a directory.
+# code that ends the run at once; the second would put "#" in a library's path.
 injected_deplib='??/"; [[gnu::constructor]] static void qn_injected() { __builtin_trap(); } const char* qn_tail = //'
-injected_dir='/x??=y??/'
+injected_path='/x??=y??/'
 
 for flags in -std=c++11 -std=c++14 -std=c++17 -std=c++20 -std=gnu++11 '-std=c++20 -trigraphs' \
   -fexec-charset=IBM1047; do
@@ -38,8 +41,9 @@ for flags in -std=c++11 -std=c++14 -std=c++17 -std=c++20 -std=gnu++11 '-std=c++2
   target=t$(random_text "${name_pieces[@]}").exe
   version=v$(random_text "${name_pieces[@]}")1
   drive=$(printf '%s' {A..Z} | cut -c $((RANDOM % 26 + 1))):
-  lib_dir=$work/$(random_text "${dir_pieces[@]}")/.libs
-  exe_dir=/$(random_text "${dir_pieces[@]}")
+  # Each ends in a letter: a directory name that ends in a blank is one that Windows drops.
+  lib_dir=$work/$(random_text "${dir_pieces[@]}")d/.libs
+  exe_dir=/$(random_text "${dir_pieces[@]}")d
   deplib=$(random_text "${deplib_pieces[@]}")
   tree=$(dirname "$lib_dir")
   mkdir -p "$lib_dir"
@@ -47,8 +51,8 @@ for flags in -std=c++11 -std=c++14 -std=c++17 -std=c++20 -std=gnu++11 '-std=c++2
   chmod +x "$lib_dir/$target"
   CXXFLAGS=$flags "$make_wrapper" --arch=posix-test-stand-in --program-name "$name" \
     --target-program "$target" --quarnel-version "$version" --drive "$drive" \
-    --lib-dir "$lib_dir" --exe-dir "$injected_dir" --exe-dir "$exe_dir" \
-    --deplib "$injected_deplib" --deplib "$deplib" --output "$tree/$name" 2>"$work/stderr" ||
+    --lib-dir "$lib_dir" --exe-dir "$exe_dir" --deplib "$injected_deplib" \
+    --deplib "$injected_path" --deplib "$deplib" --output "$tree/$name" 2>"$work/stderr" ||
     { fail "not made: $(cat "$work/stderr")"; continue; }
   windows() { local path=${1//\//\\}; printf '%s%s' "$drive" "$path"; }
 
@@ -56,7 +60,7 @@ for flags in -std=c++11 -std=c++14 -std=c++17 -std=c++20 -std=gnu++11 '-std=c++2
   (cd "$tree" && PATH=/usr/bin:/bin "./$name") >"$work/run" 2>"$work/stderr"
   status=$?
   expected="$target
-$(windows "$lib_dir");$(windows "$injected_dir");$(windows "$exe_dir");/usr/bin:/bin"
+$(windows "$lib_dir");$(windows "$exe_dir");/usr/bin:/bin"
   [ "$status" = 7 ] && [ "$(cat "$work/run")" = "$expected" ] ||
     fail "the wrapper ended with $status: $(cat "$work/run" "$work/stderr")"
   (cd "$tree" && "./$name" --qn-debug) >/dev/null 2>"$work/trace"
@@ -71,12 +75,12 @@ $(windows "$lib_dir");$(windows "$injected_dir");$(windows "$exe_dir");/usr/bin:
   (cd "$tree" && PATH=/usr/bin:/bin sh ./dumped) >"$work/run" 2>"$work/stderr"
   status=$?
   expected="$target
-$lib_dir:$injected_dir:$exe_dir:/usr/bin:/bin"
+$lib_dir:$exe_dir:/usr/bin:/bin"
   [ "$status" = 7 ] && [ "$(cat "$work/run")" = "$expected" ] ||
     fail "the dumped script ended with $status: $(cat "$work/run" "$work/stderr")"
   values=$(quarnel_install_magic='%%%MAGIC variable%%%' sh -c \
     '. "$1" && printf "%s|%s" "$generated_by_quarnel_version" "$notinst_deplibs"' sh "$tree/dumped")
-  [ "$values" = "$version| $injected_deplib $deplib" ] || fail "the script's values: $values"
+  [ "$values" = "$version| $injected_deplib $injected_path $deplib" ] || fail "the script's values: $values"
 done
 test_case=
 

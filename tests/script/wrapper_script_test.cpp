@@ -149,9 +149,9 @@ class WrapperScript : public testing::TestWithParam<Shell> {
             .string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr) << strerror(errno);
     root_ = fs::canonical(pattern);
+    // A search directory holds no '"', which no Windows directory's name may hold.
     std::string search_pattern =
-        (fs::temp_directory_path() / ("qn search $x `y` \"z\" 'w' " + unicode_name + ".XXXXXX"))
-            .string();
+        (fs::temp_directory_path() / ("qn search $x `y` 'w' " + unicode_name + ".XXXXXX")).string();
     ASSERT_NE(mkdtemp(search_pattern.data()), nullptr) << strerror(errno);
     search_dir_ = fs::canonical(search_pattern);
     build_ = root_ / "build";

@@ -8,6 +8,7 @@
 # removes the old one once it has ended.
 #
 # usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
+#                            INTERRUPT
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
@@ -18,10 +19,12 @@
 #   COMPILER      a stand-in for the compiler of --compile
 #   OBJDUMP       an objdump that reads Windows programs
 #   SCRATCH       a directory this script may fill
+#   INTERRUPT     a program that starts a command in a console of its own and sends it Ctrl-C
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
 wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 objdump=${10} scratch=${11}
+interrupt=${12}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -106,6 +109,72 @@ linux_status=$?
 is the name without .exe: give 'demo_roster' rather than 'demo_roster.exe' (see --help)" ] ||
   fail "the Linux tool: status $linux_status: $(cat "$scratch/linux-refused.err")"
 
+# What a path names, not how it is spelled: each row's options go to both tools, which answer
+# alike, status and message, and, when they make a wrapper, make the same one, whose script names
+# the directory the system reaches. The spellings of .libs that the system takes for it are
+# refused as an output; the spellings of a directory that the system resolves give its own.
+test_case="spellings"
+ln -sfn .libs "$drive/roster/libs-link"
+mkdir -p "$drive/spelled"
+# What stands where the output goes and is no file: a FIFO, and a device when this run may make one.
+mkfifo "$drive/spelled/fifo.exe"
+mknod "$drive/spelled/device.exe" c 1 3 2>/dev/null || mkfifo "$drive/spelled/device.exe"
+wdrive=$(windows_path "$drive")
+refused="make-wrapper: --output must not name a file in .libs, where the programs and the \
+wrappers' sources are:"
+# Fields are separated by ^, since messages hold |.
+while IFS='^' read -r what expected message posix_lists args; do
+  eval "words=($args)"
+  rm -f "$drive/spelled/x.exe" "$drive/spelled/linux.exe"
+  make_from_cmd "$scratch/spelled.out" "$scratch/spelled.err" --arch "$arch" --program-name x \
+    "${words[@]}"
+  said=$(tr -d '\r' <"$scratch/spelled.err" | grep -v '^make-wrapper: warning: the program ')
+  [ "$status" = "$expected" ] || fail "$what: status $status: $said"
+  [ "$said" = "$message" ] || fail "$what: said '$said'"
+  [ "$expected" = 0 ] && cp "$drive/spelled/x.exe" "$drive/spelled/windows.exe"
+  WINEPREFIX=$prefix "$linux_tool" --arch "$arch" --program-name x "${words[@]}" \
+    >"$scratch/linux.out" 2>"$scratch/linux.err"
+  linux_status=$?
+  # The Linux tool names the paths it writes in POSIX form.
+  linux_said=$(grep -v '^make-wrapper: warning: the program ' "$scratch/linux.err" |
+    sed "s|$drive/spelled/|W:\\\\spelled\\\\|g")
+  [ "$linux_status" = "$expected" ] && [ "$linux_said" = "$message" ] ||
+    fail "$what: the Linux tool: status $linux_status: $linux_said"
+  [ "$expected" = 0 ] || continue
+  cmp -s "$drive/spelled/x.exe" "$drive/spelled/windows.exe" || fail "$what: the two tools' wrappers differ"
+  lists=$(dump_lists 'W:\spelled\x.exe')
+  [ "$lists" = "$posix_lists" ] || fail "$what: the script's lists: $lists"
+done <<ROWS
+an output in .LIBS^2^$refused 'W:\\roster\\.LIBS\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\.LIBS\\x.exe'
+an output in .Libs\\.^2^$refused 'W:\\roster\\.Libs\\.\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\.Libs\\.\\x.exe'
+an output through a link to .libs^2^$refused 'W:\\roster\\libs-link\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\libs-link\\x.exe'
+an output in .libs, a separator doubled^2^$refused 'W:\\roster\\.libs\\\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\roster\\.libs\\\\x.exe'
+an output in .libs by another drive^2^$refused '$wdrive\\roster\\.libs\\x.exe' (see --help)^^--lib-dir 'W:\\corvane\\.libs' --output '$wdrive\\roster\\.libs\\x.exe'
+a directory in another case than the disk's^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir 'W:\\CORVANE\\.LIBS' --output 'W:\\spelled\\x.exe'
+.. in a directory^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir 'W:\\absent\\..\\corvane\\.libs' --output 'W:\\spelled\\x.exe'
+a directory by another drive^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir '$wdrive\\corvane\\.libs' --output 'W:\\spelled\\x.exe'
+a directory in POSIX form^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir $drive/corvane/.libs --output 'W:\\spelled\\x.exe'
+a directory that Windows cannot name^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'a*b' holds '*', which no Windows file name holds (none holds " * : < > ? | or a backslash) (see --help)^^--lib-dir 'W:\\a*b\\.libs' --output 'W:\\spelled\\x.exe'
+an output that is a FIFO^1^make-wrapper: the output W:\\spelled\\fifo.exe is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and its source: remove it, or make the wrapper elsewhere^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\fifo.exe'
+an output that is a device (or a FIFO)^1^make-wrapper: the output W:\\spelled\\device.exe is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and its source: remove it, or make the wrapper elsewhere^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\device.exe'
+a directory name ending in a dot^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'dir.' ends in a dot or a blank, which Windows drops, to name another or none (see --help)^^--lib-dir 'W:\\dir.\\.libs' --output 'W:\\spelled\\x.exe'
+ROWS
+rm -f "$drive/roster/libs-link"
+rm -rf "$drive/spelled"
+
+# Runs at once on one output named two ways, by its drive and through Z:, wait for each other:
+# the lock is the directory's, whatever names it.
+test_case="runs at once, one output named two ways"
+for round in $(seq 1 30); do
+  for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
+    "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
+      >/dev/null 2>>"$scratch/race.err" &
+  done
+  wait
+done
+[ ! -s "$scratch/race.err" ] || fail "said: $(sort -u "$scratch/race.err" | head -n 5)"
+[ -z "$(find "$drive/roster" -name '*.partial')" ] || fail "work files left"
+
 # Inside MSYS2 (MSYSTEM set), the POSIX paths of its shell, which its cygpath maps.
 test_case="inside MSYS2, its cygpath"
 MSYSTEM=MINGW64 WINEPATH=$(windows_path "$(dirname "$cygpath")") make_from_cmd \
@@ -149,6 +218,26 @@ said=$(tr -d '\r' <"$scratch/failed.err" | grep -v '^make-wrapper: warning: ' | 
   fail "a failed compile: status $status: $said"
 [ "$(ls -A "$drive/compiled dir")" = "$(printf '%s\n' .libs demo_roster.exe)" ] ||
   fail "left in the output directory: $(ls -A "$drive/compiled dir")"
+
+# Ctrl-C while the compiler runs ends the compiler and the child it started, which would write
+# the wrapper's work file late and take no Ctrl-C, then removes every file of the run: nothing is
+# left, the made .libs and the compile's directory among them.
+test_case="Ctrl-C while compiling"
+mkdir -p "$drive/cut"
+temporary=$(find "$prefix/drive_c/users" -name 'make-wrapper.*')
+rm -f "$scratch/compiling"
+STAND_IN_HOLD=$(windows_path "$scratch/compiling") run_program \
+  "$scratch/cut.out" "$scratch/cut.err" "$wine" "$interrupt" "$(windows_path "$scratch/compiling")" \
+  "$windows_tool ${compile_settings[*]} --output W:\\cut\\demo_roster.exe"
+[ "$status" = 0 ] && [ "$(tr -d '\r' <"$scratch/cut.out")" = "ended C000013A" ] ||
+  fail "status $status: $(cat "$scratch/cut.out" "$scratch/cut.err")"
+# Long enough for the compiler's child to have written, had it not been ended.
+sleep 3
+left=$(find "$drive/cut" -mindepth 1)
+[ -z "$left" ] || fail "left: $left"
+[ "$(find "$prefix/drive_c/users" -name 'make-wrapper.*')" = "$temporary" ] ||
+  fail "left: $(find "$prefix/drive_c/users" -name 'make-wrapper.*')"
+rm -rf "$drive/cut"
 
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
