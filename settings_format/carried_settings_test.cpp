@@ -188,7 +188,7 @@ TEST(SettingsBlob, OnlyAWrapperOfATreeThatMayMoveCarriesTheTreesEntries) {
 }
 
 // The settings carry the script's values alone; the dump puts them into the common code's
-// fixed text and must write what the whole script, filled in by the generator, was written as:
+// fixed text and must write what the whole script, filled in by make-wrapper, was written as:
 // the same bytes in the same pieces.
 TEST(SettingsBlob, TheDumpWritesTheWholeScriptInTheSamePieces) {
   auto changed = [](void (*change)(WrapperSettings*)) {

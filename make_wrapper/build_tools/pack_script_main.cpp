@@ -14,10 +14,11 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   std::stringstream script_template;
   script_template << in.rdbuf();
-  std::string problem;
-  std::string text = marked_script_text(script_template.str(), &problem);
-  if (!in || !problem.empty()) {
-    std::cerr << "qn-pack-script: " << argv[1] << ": " << (in ? problem : "cannot read it") << "\n";
+  std::string text;
+  Problem problem = marked_script_text(script_template.str(), &text);
+  if (!in || problem) {
+    std::cerr << "qn-pack-script: " << argv[1] << ": " << (in ? problem.message : "cannot read it")
+              << "\n";
     return 1;
   }
   std::ofstream out(argv[2], std::ios::binary);

@@ -61,15 +61,17 @@ std::string deplib_list(const std::vector<std::string>& deplibs) {
   return list;
 }
 
-std::string script_problem(const std::string& script) {
-  if (script.empty() || script.back() != '\n') return "the script must end with a line feed";
+Problem script_problem(const std::string& script) {
+  if (script.empty() || script.back() != '\n') {
+    return failure("the script must end with a line feed");
+  }
   for (char c : script) {
-    if (c != '\n' && is_control(c)) return "the script must hold no control character";
+    if (c != '\n' && is_control(c)) return failure("the script must hold no control character");
   }
   if (std::string problem = utf8_problem(script); !problem.empty()) {
-    return "the script is not valid UTF-8: " + problem;
+    return failure("the script is not valid UTF-8: " + problem);
   }
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -91,9 +93,8 @@ std::vector<std::string> script_values(const WrapperSettings& s) {
 
 Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
                              std::string* filled) {
-  std::string problem;
-  std::string text = marked_script_text(script_template, &problem);
-  if (!problem.empty()) return failure(problem);
+  std::string text;
+  if (Problem problem = marked_script_text(script_template, &text)) return problem;
   const std::vector<std::string> values = script_values(s);
   std::string script;
   for (char c : text) {
@@ -104,8 +105,7 @@ Problem fill_script_template(const std::string& script_template, const WrapperSe
       script += c;
     }
   }
-  problem = script_problem(script);
-  if (!problem.empty()) return failure(problem);
+  if (Problem problem = script_problem(script)) return problem;
   *filled = script;
   return {};
 }

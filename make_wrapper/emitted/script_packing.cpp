@@ -36,11 +36,10 @@ int value_named(const std::string& name) {
 
 }  // namespace
 
-std::string marked_script_text(const std::string& script_template, std::string* problem) {
+Problem marked_script_text(const std::string& script_template, std::string* marked) {
   for (char c : script_template) {
     if (c != '\n' && (is_control(c) || is_beyond_ascii(c))) {
-      *problem = "the script template must hold only printable ASCII and line feeds";
-      return "";
+      return failure("the script template must hold only printable ASCII and line feeds");
     }
   }
   std::string text;
@@ -59,16 +58,13 @@ std::string marked_script_text(const std::string& script_template, std::string* 
       continue;
     }
     int value = value_named(name);
-    if (value < 0) {
-      *problem = "the script template names an unknown value @" + name + "@";
-      return "";
-    }
+    if (value < 0) return failure("the script template names an unknown value @" + name + "@");
     text.append(script_template, at, open - at);
     text += static_cast<char>(script_value_mark(static_cast<ScriptValue>(value)));
     at = close + 1;
   }
-  *problem = "";
-  return text;
+  *marked = text;
+  return {};
 }
 
 std::string packed_script_text(const std::string& text) {

@@ -4,10 +4,12 @@
 
 #include <string>
 
-// The template with each @NAME@ of a value (script_value_names) written as the value's mark;
-// empty with *problem set when it names an unknown value or holds anything but printable ASCII
-// and line feeds, which the marks and the packing need free.
-std::string marked_script_text(const std::string& script_template, std::string* problem);
+#include "make_wrapper/problem.h"
+
+// The template with each @NAME@ of a value (script_value_names) written as the value's mark, into
+// *text; a problem when it names an unknown value or holds anything but printable ASCII and line
+// feeds, which the marks and the packing need free.
+Problem marked_script_text(const std::string& script_template, std::string* text);
 
 // text (bytes below 0x80) packed as unpack_script_text reads it: each run of 4 bytes or more
 // found earlier in the text as a reference back to it, every other byte as itself.

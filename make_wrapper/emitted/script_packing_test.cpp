@@ -43,14 +43,16 @@ TEST(ScriptPacking, UnpacksToTheTextAndItsNul) {
 }
 
 TEST(ScriptPacking, MarksEachValueAndRefusesWhatTheMarksNeed) {
-  std::string problem;
-  EXPECT_EQ(marked_script_text("# @PROGRAM_NAME@ x@@ \"$@\" @LIB_SEARCH_LIST@\n", &problem),
-            "# \001 x@@ \"$@\" \007\n");
-  EXPECT_EQ(problem, "");
-  EXPECT_EQ(marked_script_text("x @NO_SUCH@\n", &problem), "");
-  EXPECT_EQ(problem, "the script template names an unknown value @NO_SUCH@");
-  EXPECT_EQ(marked_script_text("mark\001\n", &problem), "");
-  EXPECT_EQ(problem, "the script template must hold only printable ASCII and line feeds");
+  std::string text;
+  EXPECT_FALSE(marked_script_text("# @PROGRAM_NAME@ x@@ \"$@\" @LIB_SEARCH_LIST@\n", &text));
+  EXPECT_EQ(text, "# \001 x@@ \"$@\" \007\n");
+  for (const auto& [refused, problem] :
+       {std::pair{"x @NO_SUCH@\n", "the script template names an unknown value @NO_SUCH@"},
+        {"mark\001\n", "the script template must hold only printable ASCII and line feeds"}}) {
+    std::string untouched = "untouched";
+    EXPECT_EQ(marked_script_text(refused, &untouched).message, problem);
+    EXPECT_EQ(untouched, "untouched");
+  }
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A Wine prefix of the test's own: C: its drive_c, D: a directory of the test, Z: the root.
-std::string wine_prefix() {
-  std::string prefix = test_file("host_forms_prefix");
+// A Wine prefix of the test's own, named for it, since the tests run at once: C: its drive_c, D:
+// a directory of the test, Z: the root.
+std::string wine_prefix(const std::string& name) {
+  std::string prefix = test_file("host_forms_prefix_" + name);
   fs::remove_all(prefix);
   fs::create_directories(prefix + "/dosdevices");
   fs::create_directories(prefix + "/drive_c");
@@ -62,7 +63,7 @@ std::string windows_form_by(const FormSource& source, const std::string& posix) 
 }
 
 TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
-  const std::string prefix = wine_prefix();
+  const std::string prefix = wine_prefix("sources");
   const std::string cygpath = asked_cygpath();
   struct Case {
     const char* what;
@@ -192,7 +193,7 @@ TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
 }
 
 TEST(HostForms, SayWhichMappingTheyTook) {
-  const std::string prefix = wine_prefix();
+  const std::string prefix = wine_prefix("origins");
   struct Case {
     HostFacts host;
     std::string origin;

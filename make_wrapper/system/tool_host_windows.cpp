@@ -104,9 +104,21 @@ FileKind kind_behind(const std::string& path) {
   return kind;
 }
 
-// Windows grants or refuses a file's making by its access lists, which only the attempt reads:
-// a directory that refuses it makes the first write fail, with the system's words for why.
-bool may_write_in(const std::string& dir) { return kind_behind(dir) == FileKind::directory; }
+// Windows grants or refuses a file's making by its access lists, which only an attempt reads: a
+// file of this process's own is made there, and is gone as it is closed, or at the process's end.
+bool may_write_in(const std::string& dir) {
+  if (kind_behind(dir) != FileKind::directory) return false;
+  std::wstring probe =
+      wide(dir) + L"\\.make-wrapper-probe." + std::to_wstring(GetCurrentProcessId());
+  HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT;
+  }
+  CloseHandle(file);
+  return true;
+}
 
 std::error_code identity_of(const std::string& path, FileIdentity* identity) {
   HANDLE file = open_existing(path, 0, 0);

@@ -37,6 +37,8 @@ imports=$("$objdump" -p "$scratch/prefix/bin/make-wrapper.exe" | sed -n 's/^\tDL
 [ "$imports" = "$(printf '%s\n' KERNEL32.dll msvcrt.dll)" ] || fail "make-wrapper.exe imports $imports"
 
 [ "$(readlink "$prefix/dosdevices/w:")" = "$drive" ] || fail "W: is not $drive"
+# A run cut short may have left its locked directory.
+[ ! -d "$drive/spelled/locked" ] || chattr -i "$drive/spelled/locked"
 rm -rf "${drive:?}"/*
 mkdir -p "$drive/corvane/.libs"
 cp "$dll" "$drive/corvane/.libs/"
@@ -119,6 +121,9 @@ mkdir -p "$drive/spelled"
 # What stands where the output goes and is no file: a FIFO, and a device when this run may make one.
 mkfifo "$drive/spelled/fifo.exe"
 mknod "$drive/spelled/device.exe" c 1 3 2>/dev/null || mkfifo "$drive/spelled/device.exe"
+# A directory that refuses a new file even to root, who may write anywhere else.
+mkdir -p "$drive/spelled/locked"
+chattr +i "$drive/spelled/locked" || fail "cannot lock $drive/spelled/locked"
 wdrive=$(windows_path "$drive")
 refused="make-wrapper: --output must not name a file in .libs, where the programs and the \
 wrappers' sources are:"
@@ -155,11 +160,13 @@ a directory in another case than the disk's^0^^$drive/corvane/.libs:$drive/corva
 a directory by another drive^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir '$wdrive\\corvane\\.libs' --output 'W:\\spelled\\x.exe'
 a directory in POSIX form^0^^$drive/corvane/.libs:$drive/corvane/.libs:^--lib-dir $drive/corvane/.libs --output 'W:\\spelled\\x.exe'
 a directory that Windows cannot name^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'a*b' holds '*', which no Windows file name holds (none holds " * : < > ? | or a backslash) (see --help)^^--lib-dir 'W:\\a*b\\.libs' --output 'W:\\spelled\\x.exe'
+an output in a directory that refuses files^1^make-wrapper: cannot write to the output directory W:\\spelled\\locked^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\locked\\x.exe'
 an output that is a FIFO^1^make-wrapper: the output W:\\spelled\\fifo.exe is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and its source: remove it, or make the wrapper elsewhere^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\fifo.exe'
 an output that is a device (or a FIFO)^1^make-wrapper: the output W:\\spelled\\device.exe is not a regular file, and make-wrapper replaces nothing but an earlier wrapper and its source: remove it, or make the wrapper elsewhere^^--lib-dir 'W:\\corvane\\.libs' --output 'W:\\spelled\\device.exe'
 a directory name ending in a dot^2^make-wrapper: --lib-dir names a directory that Windows cannot name: 'dir.' ends in a dot or a blank, which Windows drops, to name another or none (see --help)^^--lib-dir 'W:\\dir.\\.libs' --output 'W:\\spelled\\x.exe'
 ROWS
 rm -f "$drive/roster/libs-link"
+chattr -i "$drive/spelled/locked"
 rm -rf "$drive/spelled"
 
 # Runs at once on one output named two ways, by its drive and through Z:, wait for each other:
