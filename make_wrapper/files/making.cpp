@@ -101,13 +101,16 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
-// A copy of the source in place now, at kept, to put back when the wrapper cannot follow the
-// new source; an error when there is one and it cannot be copied. *copied says whether there was
-// one.
+// The source in place now, kept at kept, to put back when the wrapper cannot follow the new
+// source; an error when there is one and it cannot be kept. *copied says whether there was one.
+// A second name of the file costs nothing and keeps it as it is, while the new source takes the
+// first name; a copy serves where the file system gives no second names.
 std::error_code keep_previous_source(const std::string& source, const std::string& kept,
                                      bool* copied) {
+  remember(cleanup_files, kept);
+  *copied = !tool_host::link_file(source, kept);
+  if (*copied) return {};
   std::string text;
-  *copied = false;
   if (std::error_code error = tool_host::read_regular_file(source, &text)) {
     return tool_host::is_missing_error(error) ? std::error_code() : error;
   }

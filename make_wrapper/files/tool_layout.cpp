@@ -44,8 +44,16 @@ std::vector<std::string> prebuilt_objects(const Architecture& arch) {
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (is_windows(arch)) objects.push_back(dir + "manifest.o");
+  // i686's start file of its own, which the compiler takes in place of its own by -B
+  // (cmake/wrapper_build.cmake); named as an object, it would be linked twice.
+  bool own_start_file = std::string_view(arch.name) == "i686";
+  if (own_start_file) objects.push_back(dir + "crtbegin.o");
   for (const std::string& object : objects) {
     if (!is_file(object)) return {};
+  }
+  if (own_start_file) {
+    objects.pop_back();
+    objects.insert(objects.begin(), "-B" + dir);
   }
   return objects;
 }

@@ -18,8 +18,9 @@ std::string offered_arch_names();
 // tool's own file, symbolic links followed; empty when that file cannot be read.
 std::string prebuilt_dir();
 
-// The prebuilt objects every wrapper of arch links, or an empty list when this installation
-// does not carry them.
+// The prebuilt objects every wrapper of arch links, after the option that has the compiler take
+// the prebuilt start file of i686 for its own; an empty list when this installation does not
+// carry them all.
 std::vector<std::string> prebuilt_objects(const Architecture& arch);
 
 // The offered architectures whose prebuilt code this installation carries, separated by blanks.

@@ -287,6 +287,10 @@ std::vector<std::string> names_in_directory(const std::string& dir) {
   return names;
 }
 
+std::error_code link_file(const std::string& from, const std::string& to) {
+  return result_of(link(from.c_str(), to.c_str()) == 0);
+}
+
 std::error_code remove_file(const char* path) { return result_of(unlink(path) == 0); }
 
 std::error_code remove_directory(const char* path) { return result_of(rmdir(path) == 0); }

@@ -341,6 +341,10 @@ std::vector<std::string> names_in_directory(const std::string& dir) {
   return names;
 }
 
+std::error_code link_file(const std::string& from, const std::string& to) {
+  return result_of(CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr));
+}
+
 namespace {
 
 // path in UTF-16 into a buffer of the caller's: the clean-up of a run cut off allocates nothing.
