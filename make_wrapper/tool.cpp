@@ -206,13 +206,7 @@ std::string place_in_tree(const Request& request, WrapperSettings* s) {
 // begin gave them; nothing is written.
 Problem prepare(const Request& request, const Architecture* arch, const WrapperSettings& s,
                 WrapperJob* job) {
-  if (prebuilt_objects(*arch).empty()) {
-    return failure("this installation carries no prebuilt code for --arch " + request.arch +
-                   " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
-                   arch->compiler +
-                   ", was missing when make-wrapper was built; install it and build make-wrapper "
-                   "again");
-  }
+  if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
   if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
@@ -223,6 +217,10 @@ Problem prepare(const Request& request, const Architecture* arch, const WrapperS
     report_warning(warning);
   }
   if (is_windows(*arch)) {
+    if (std::string warning = wrapper_name_warning(file_name_of(request.output));
+        !warning.empty()) {
+      report_warning(warning);
+    }
     if (std::string warning = program_arch_warning(native_form(program), arch->name);
         !warning.empty()) {
       report_warning(warning);

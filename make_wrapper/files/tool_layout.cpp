@@ -68,6 +68,19 @@ std::string carried_arch_names() {
   return names.empty() ? "none" : names;
 }
 
+std::string no_prebuilt_code_problem(const Architecture& arch) {
+  std::string dir = prebuilt_dir();
+  if (carried_arch_names() == "none") {
+    return "make-wrapper finds none of its files in " + dir +
+           ", where it looks from its own file: the tool in bin/ and its files in "
+           "lib/quarnel-wrapper/ are installed together and go together (copy or move the "
+           "whole installation, or link to the tool where it is installed)";
+  }
+  return "this installation carries no prebuilt code for --arch " + std::string(arch.name) +
+         " (in " + path_below(dir, arch.name) + "): its compiler, " + arch.compiler +
+         ", was missing when make-wrapper was built; install it and build make-wrapper again";
+}
+
 const char* common_source(Runtime runtime) {
   return runtime == Runtime::windows ? qn_common_windows : qn_common_posix;
 }

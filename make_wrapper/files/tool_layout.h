@@ -26,6 +26,10 @@ std::vector<std::string> prebuilt_objects(const Architecture& arch);
 // The offered architectures whose prebuilt code this installation carries, separated by blanks.
 std::string carried_arch_names();
 
+// Why there is no prebuilt code of arch where the tool looks: the tool is away from its files, of
+// which it then finds none, or its build had no compiler for arch.
+std::string no_prebuilt_code_problem(const Architecture& arch);
+
 // The code every wrapper for runtime shares, as the head of its one source file.
 const char* common_source(Runtime runtime);
 

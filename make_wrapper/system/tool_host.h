@@ -110,6 +110,10 @@ std::error_code link_file(const std::string& from, const std::string& to);
 // on Windows, which can be renamed but not replaced or removed).
 bool is_in_use_error(std::error_code error);
 
+// The names of the entries of the directory dir, "." and ".." not among them; none when it
+// cannot be read.
+std::vector<std::string> names_in_directory(const std::string& dir);
+
 // Removes a file or an empty directory. Safe to call while a run is cut off.
 std::error_code remove_file(const char* path);
 std::error_code remove_directory(const char* path);
