@@ -358,9 +358,7 @@ int run_make_wrapper(const std::vector<std::string>& args, std::span<const Archi
   HostFacts host = facts_of_this_host();
   std::vector<Request> requests(wrappers.size());
   for (size_t i = 0; i < wrappers.size(); ++i) {
-    if (std::string problem = parse_command_line(wrappers[i], host, &requests[i]);
-        !problem.empty()) {
-      Problem refused = usage_error(problem);
+    if (Problem refused = parse_command_line(wrappers[i], host, &requests[i])) {
       return report(wrappers.size() == 1 ? refused
                                          : of_wrapper(refused, i + 1, wrappers.size(), ""));
     }
