@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -113,6 +114,63 @@ void read_full_path(const void* input) {
   free(platform::make_full_path(static_cast<const char*>(input)));
 }
 
+// The candidate calls for the search's question, whether a file is there and of what kind, each
+// given the path in the form it takes: the narrow ones the search's own text, the wide ones its
+// UTF-16 units, converted beforehand.
+struct Probe {
+  const char* narrow;
+  std::wstring wide;
+};
+Probe probe_of(const std::string& path) {
+  Probe probe{path.c_str(), std::wstring(path.size() + 1, L'\0')};
+  int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, probe.wide.data(),
+                                  static_cast<int>(probe.wide.size()));
+  probe.wide.resize(units > 0 ? static_cast<size_t>(units) - 1 : 0);
+  return probe;
+}
+const Probe& probe(const void* input) { return *static_cast<const Probe*>(input); }
+volatile unsigned long probe_hits = 0;
+void probe_stat(const void* input) {
+  struct ::_stat status;
+  if (::_stat(probe(input).narrow, &status) == 0) probe_hits = probe_hits + 1;
+}
+void probe_wstat(const void* input) {
+  struct ::_stat status;
+  if (::_wstat(probe(input).wide.c_str(), &status) == 0) probe_hits = probe_hits + 1;
+}
+void probe_attributes_a(const void* input) {
+  if (GetFileAttributesA(probe(input).narrow) != INVALID_FILE_ATTRIBUTES) {
+    probe_hits = probe_hits + 1;
+  }
+}
+void probe_attributes_w(const void* input) {
+  if (GetFileAttributesW(probe(input).wide.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    probe_hits = probe_hits + 1;
+  }
+}
+void probe_attributes_ex_w(const void* input) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (GetFileAttributesExW(probe(input).wide.c_str(), GetFileExInfoStandard, &data)) {
+    probe_hits = probe_hits + 1;
+  }
+}
+void probe_find_basic(const void* input) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileExW(probe(input).wide.c_str(), FindExInfoBasic, &data,
+                                 FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return;
+  probe_hits = probe_hits + 1;
+  FindClose(find);
+}
+void probe_open(const void* input) {
+  HANDLE file = CreateFileW(probe(input).wide.c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  probe_hits = probe_hits + 1;
+  CloseHandle(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +196,10 @@ int main(int argc, char** argv) {
   }
 
   std::string missing = slashed.substr(0, file_name + 1) + "missing.exe";
+  // The three answers a PATH entry gives the search: no such file in an existing directory, no
+  // such directory, and the file found.
+  std::string missing_dir = slashed.substr(0, file_name + 1) + "none/missing.exe";
+  Probe probes[] = {probe_of(missing), probe_of(missing_dir), probe_of(slashed)};
 
   std::vector<Candidate> candidates = {
       {"quote-plain", static_cast<double>(plain.bytes), run_vector, &plain, {}},
@@ -155,6 +217,24 @@ int main(int argc, char** argv) {
       {"stat-missing", 1, read_mode, missing.c_str(), {}},
       {"stat-system32", 1, read_mode, "C:\\windows\\system32/tree\\noop.exe", {}},
   };
+  // The candidate calls for one PATH entry, in each of its three answers.
+  const char* answers[] = {"missing", "no-dir", "found"};
+  struct {
+    const char* label;
+    void (*run)(const void*);
+  } calls[] = {{"_stat", probe_stat},
+               {"_wstat", probe_wstat},
+               {"GetFileAttributesA", probe_attributes_a},
+               {"GetFileAttributesW", probe_attributes_w},
+               {"GetFileAttributesExW", probe_attributes_ex_w},
+               {"FindFirstFileExW-basic", probe_find_basic},
+               {"CreateFileW", probe_open}};
+  for (int answer = 0; answer < 3; ++answer) {
+    for (const auto& call : calls) {
+      candidates.push_back(
+          {std::string(call.label) + "/" + answers[answer], 1, call.run, &probes[answer], {}});
+    }
+  }
   size_t n = candidates.size();
   for (int round = 0; round < rounds; ++round) {
     for (size_t k = 0; k < n; ++k) {
@@ -163,7 +243,7 @@ int main(int argc, char** argv) {
     }
   }
   for (const Candidate& c : candidates) {
-    printf("%-14s %12.3f %12.3f\n", c.label.c_str(), median(c.ns_per_unit),
+    printf("%-32s %12.3f %12.3f\n", c.label.c_str(), median(c.ns_per_unit),
            *std::min_element(c.ns_per_unit.begin(), c.ns_per_unit.end()));
   }
   free(module);

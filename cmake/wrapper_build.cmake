@@ -21,6 +21,14 @@ set(QN_WRAPPER_WINDOWS_UNDATED_LDFLAGS -Wl,--no-insert-timestamp)
 # reads and which would be an eighth of its size. 64-bit Windows unwinds through every function
 # by its tables, so x86_64 keeps them. A wrapper's own part holds no code and needs neither.
 set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-tables)
+# And its start file: the compiler's own (crtbegin.o) asks for the compiler's runtime DLL by its
+# bare name, which under Wine searches every PATH entry in every start. The wrappers of i686 link
+# one of their own, platform/unwind_frames_i686.cpp prebuilt as crtbegin.o beside the common
+# code, which the compiler takes in place of its own when given -B with that directory.
+
+# The prebuilt files of each Windows architecture, and those of i686 alone.
+set(QN_WRAPPER_PREBUILT_FILES wrapper.o manifest.o wrapper-template.exe)
+set(QN_WRAPPER_I686_PREBUILT_FILES crtbegin.o)
 
 # The architectures, each with the compiler its common code is built with, its runtime, its
 # resource compiler, and what its compiler puts in front of a C name in the object's symbols.

@@ -2,6 +2,10 @@
 
 #include <stdio.h>
 
+#include <map>
+#include <string_view>
+
+#include "make_wrapper/command_line/argument_lists.h"
 #include "make_wrapper/command_line/report.h"
 #include "make_wrapper/emitted/compile_command.h"
 #include "make_wrapper/emitted/script_filling.h"
@@ -17,8 +21,15 @@
 
 namespace {
 
-// A directory as the system names it: absolute, its links resolved, spelled as on disk.
-std::string absolute_directory(const std::string& dir) { return tool_host::resolved_path(dir); }
+// A directory as the system names it: absolute, its links resolved, spelled as on disk; once a
+// run for each directory, which the wrappers of a run share and ask for several times each, a
+// system call for every component of the path.
+std::string absolute_directory(const std::string& dir) {
+  static std::map<std::string, std::string> resolved;
+  auto [at, added] = resolved.try_emplace(dir);
+  if (added) at->second = tool_host::resolved_path(dir);
+  return at->second;
+}
 
 // Why the wrapper cannot be written to output, if it cannot.
 Problem output_problem(const std::string& output) {
@@ -89,9 +100,15 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
         epoch + "'");
   }
   std::string path = wrapper_template_path(arch);
-  std::string template_image;
-  if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
-    return failure(path + ": cannot read the wrapper template", error);
+  // Read once a run: the wrappers of one run share their architecture's template.
+  static std::string template_path;
+  static std::string template_image;
+  if (template_path != path) {
+    template_path.clear();
+    if (std::error_code error = tool_host::read_regular_file(path, &template_image)) {
+      return failure(path + ": cannot read the wrapper template", error);
+    }
+    template_path = path;
   }
   // A template of the other architecture, copied over this one, would make wrappers that start
   // nothing where the programs are of --arch's kind.
@@ -185,30 +202,11 @@ std::string place_in_tree(const Request& request, WrapperSettings* s) {
   return "";
 }
 
-Problem make(const Request& request, std::span<const Architecture> archs) {
-  const Architecture* arch = find_arch(request.arch, archs);
-  if (arch == nullptr) {
-    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
-  }
-  WrapperSettings s = request.settings;
-  if (request.tree_root) {
-    if (std::string problem = place_in_tree(request, &s); !problem.empty()) {
-      return usage_error(problem);
-    }
-  }
-  std::string script;
-  if (Problem problem = fill_script_template(script_template(), s, &script)) return problem;
-  if (request.action == Action::script_only) {
-    return write_file_in_place(request.output, script);
-  }
-
-  if (prebuilt_objects(*arch).empty()) {
-    return failure("this installation carries no prebuilt code for --arch " + request.arch +
-                   " (in " + path_below(prebuilt_dir(), request.arch) + "): its compiler, " +
-                   arch->compiler +
-                   ", was missing when make-wrapper was built; install it and build make-wrapper "
-                   "again");
-  }
+// Checks the request and makes its wrapper ready to write in *job, with its settings s as
+// begin gave them; nothing is written.
+Problem prepare(const Request& request, const Architecture* arch, const WrapperSettings& s,
+                WrapperJob* job) {
+  if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
   if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
@@ -219,6 +217,10 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
     report_warning(warning);
   }
   if (is_windows(*arch)) {
+    if (std::string warning = wrapper_name_warning(file_name_of(request.output));
+        !warning.empty()) {
+      report_warning(warning);
+    }
     if (std::string warning = program_arch_warning(native_form(program), arch->name);
         !warning.empty()) {
       report_warning(warning);
@@ -226,16 +228,113 @@ Problem make(const Request& request, std::span<const Architecture> archs) {
   }
   Subsystem subsystem = wrapper_subsystem(request, program);
   std::string blob = settings_blob(s);
-  WrapperJob job = job_for(request, blob);
-  job.source_text = common_source(arch->runtime) + job.part_text;
+  *job = job_for(request, blob);
+  // The shared code, some 98 KB, copied once.
+  std::string_view common = common_source(arch->runtime);
+  job->source_text.reserve(common.size() + job->part_text.size());
+  job->source_text.append(common).append(job->part_text);
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.
   bool stamped = !request.compile && is_windows(*arch);
   if (!stamped) {
-    add_compile_command(request, *arch, subsystem, &job);
-  } else if (Problem refused = stamped_job(*arch, blob, subsystem, &job)) {
-    return refused;
+    add_compile_command(request, *arch, subsystem, job);
+    return {};
   }
+  return stamped_job(*arch, blob, subsystem, job);
+}
+
+// The request's architecture into *arch, its settings into *s, placed in its tree when it has
+// one, and its script checked; *done when that is all the request asks for, a script alone, or
+// it cannot go on.
+Problem begin(const Request& request, std::span<const Architecture> archs,
+              const Architecture** arch, WrapperSettings* s, bool* done) {
+  *done = true;
+  *arch = find_arch(request.arch, archs);
+  if (*arch == nullptr) {
+    return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
+  }
+  *s = request.settings;
+  if (request.tree_root) {
+    if (std::string problem = place_in_tree(request, s); !problem.empty()) {
+      return usage_error(problem);
+    }
+  }
+  if (request.action == Action::script_only) {
+    std::string script;
+    if (Problem problem = fill_script_template(script_template(), *s, &script)) return problem;
+    return write_file_in_place(request.output, script);
+  }
+  if (Problem problem = filled_script_problem(script_template(), *s)) return problem;
+  *done = false;
+  return {};
+}
+
+Problem make(const Request& request, std::span<const Architecture> archs) {
+  const Architecture* arch = nullptr;
+  WrapperSettings s;
+  bool done = false;
+  if (Problem begun = begin(request, archs, &arch, &s, &done); done) return begun;
+  WrapperJob job;
+  if (Problem refused = prepare(request, arch, s, &job)) return refused;
   return make_wrapper_files(job);
+}
+
+// The problem of the number-th of count wrappers, which names the wrapper, output when known.
+Problem of_wrapper(Problem problem, size_t number, size_t count, const std::string& output) {
+  std::string which = "wrapper " + std::to_string(number) + " of " + std::to_string(count);
+  if (!output.empty()) which += " (" + output + ")";
+  problem.message = which + ": " + problem.message;
+  return problem;
+}
+
+// The absolute path of path: the system's name for the directory it is in, and its file name.
+std::string absolute_file(const std::string& path) {
+  return path_below(absolute_directory(directory_of(path)), file_name_of(path));
+}
+
+// Two of the jobs that would write one file, named; none when there are not.
+Problem shared_file_problem(const std::vector<WrapperJob>& jobs) {
+  std::vector<std::string> files;
+  for (const WrapperJob& job : jobs) {
+    for (const std::string& file : {absolute_file(job.output), absolute_file(job.source)}) {
+      for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i] != file) continue;
+        return usage_error("wrappers " + std::to_string(i / 2 + 1) + " and " +
+                           std::to_string(files.size() / 2 + 1) + " both write " + file +
+                           ": each wrapper of a run needs an --output and a --program-name of "
+                           "its own in its directory");
+      }
+      files.push_back(file);
+    }
+  }
+  return {};
+}
+
+// Several wrappers in one run: every one checked and ready before any is written, then each
+// written, its pair moved into place as a run of its own moves it.
+Problem make_all(const std::vector<Request>& requests, std::span<const Architecture> archs) {
+  size_t count = requests.size();
+  std::vector<WrapperJob> jobs(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Request& request = requests[i];
+    if (request.action != Action::make) {
+      return of_wrapper(usage_error("--help, --version and a script alone are options of a run "
+                                    "with one wrapper, not of a list of them"),
+                        i + 1, count, "");
+    }
+    const Architecture* arch = nullptr;
+    WrapperSettings s;
+    bool done = false;
+    Problem refused = begin(request, archs, &arch, &s, &done);
+    if (!done) refused = prepare(request, arch, s, &jobs[i]);
+    if (refused) return of_wrapper(refused, i + 1, count, request.output);
+  }
+  if (Problem shared = shared_file_problem(jobs)) return shared;
+  for (size_t i = 0; i < count; ++i) {
+    if (Problem failed = make_wrapper_files(jobs[i])) {
+      return of_wrapper(failed, i + 1, count, requests[i].output);
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -252,12 +351,25 @@ int run_request(const Request& request, std::span<const Architecture> archs) {
   return report(make(request, archs));
 }
 
-int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs) {
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs,
+                     bool script_only) {
   clean_up_when_cut_off();
-  Request request;
-  if (std::string problem = parse_command_line(args, facts_of_this_host(), &request);
-      !problem.empty()) {
-    return report(usage_error(problem));
+  std::vector<std::string> expanded;
+  if (Problem refused = expand_argument_files(args, &expanded)) return report(refused);
+  std::vector<std::vector<std::string>> wrappers = wrappers_of(expanded);
+  HostFacts host = facts_of_this_host();
+  std::vector<Request> requests(wrappers.size());
+  for (size_t i = 0; i < wrappers.size(); ++i) {
+    if (std::string problem = parse_command_line(wrappers[i], host, &requests[i]);
+        !problem.empty()) {
+      Problem refused = usage_error(problem);
+      return report(wrappers.size() == 1 ? refused
+                                         : of_wrapper(refused, i + 1, wrappers.size(), ""));
+    }
+    if (script_only && requests[i].action == Action::make) {
+      requests[i].action = Action::script_only;
+    }
   }
-  return run_request(request, archs);
+  if (requests.size() == 1) return run_request(requests[0], archs);
+  return report(make_all(requests, archs));
 }

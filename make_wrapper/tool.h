@@ -14,5 +14,8 @@
 // has to say.
 int run_request(const Request& request, std::span<const Architecture> archs);
 
-// Reads args, the arguments after the program's name, and runs what they ask for with archs.
-int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs);
+// Reads args, the arguments after the program's name, and runs what they ask for with archs:
+// one wrapper, or several with --next between their options (argument_lists.h), each asking
+// for its script alone with script_only (the test build's switch).
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs,
+                     bool script_only = false);

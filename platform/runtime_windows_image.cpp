@@ -1,6 +1,7 @@
 // Windows only: what the wrapper's own image holds besides its code. Only a wrapper links this
 // file, never a test program.
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 #include <windows.h>
 
@@ -11,6 +12,18 @@
 // about 1 KiB of every wrapper; a wrapper computes no floating-point value, and this one leaves
 // every math error to the runtime's default handling.
 extern "C" int _matherr(struct _exception*) { return 0; }
+
+// The runtime's start-up applies the image's pseudo-relocations, the fix-ups the linker leaves
+// for data that the code reaches in a DLL as if it were its own. A wrapper reaches every DLL's
+// data through the import table and has none, and the runtime's relocator, its messages and its
+// calls to change a page's protection are some 3 KiB of every wrapper. This one stands in for
+// it: the linker marks the list of those fix-ups, and an image that ever has one ends at once
+// rather than run with data unfixed.
+extern "C" const char __RUNTIME_PSEUDO_RELOC_LIST__[];
+extern "C" const char __RUNTIME_PSEUDO_RELOC_LIST_END__[];
+extern "C" void _pei386_runtime_relocator() {
+  if (&__RUNTIME_PSEUDO_RELOC_LIST__[0] != &__RUNTIME_PSEUDO_RELOC_LIST_END__[0]) abort();
+}
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 // the machine's speed falls on all of them alike.
 //
 //   launch_timer [--rounds-out FILE] ROUNDS COMMAND [-- COMMAND]...
+//   launch_timer --memory-at MS ROUNDS COMMAND [-- COMMAND]...     (Windows only)
 //   COMMAND: LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...]
 //
 // --argv0 gives the program NAME as argv[0] in place of PROGRAM, as a caller that found the
@@ -17,6 +18,12 @@
 // mean and least time of one start in milliseconds. Built for Windows (CreateProcess), where the
 // times are taken inside Wine and so leave out Wine's own start-up, and for the host
 // (posix_spawn).
+//
+// --memory-at times nothing: it reads the memory of each command's process MS milliseconds after
+// its start, while it runs (the system keeps no figures of a process that has ended), and prints
+// one line per command: its label, then the median of the peak working set and of the private
+// memory in KiB. Private memory is the process's commit charge, PrivateUsage, which Wine leaves
+// at 0, and so PagefileUsage, which Windows counts the same and Wine fills in.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,6 +34,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include "bench/launch/windows_clock.h"
 #else
@@ -74,8 +83,16 @@ std::string command_line(const std::vector<std::string>& argv) {
   return line;
 }
 
-// The exit code, or -1 when the program could not be started.
-long run_once(const Command& command, bool show_errors = false) {
+// What --memory-at reads of a process, in KiB.
+struct Memory {
+  double peak_working_set;
+  double private_bytes;
+};
+
+// The exit code, or -1 when the program could not be started. With memory, the process's memory
+// is read memory_at_ms after the start.
+long run_once(const Command& command, bool show_errors = false, Memory* memory = nullptr,
+              int memory_at_ms = 0) {
   static HANDLE null_device = [] {
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     return CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -94,6 +111,19 @@ long run_once(const Command& command, bool show_errors = false) {
   if (!CreateProcessA(command.argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, environment,
                       command.cwd.empty() ? nullptr : command.cwd.c_str(), &startup, &process)) {
     return -1;
+  }
+  if (memory != nullptr) {
+    Sleep(static_cast<DWORD>(memory_at_ms));
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    *memory = {-1, -1};
+    if (GetProcessMemoryInfo(process.hProcess,
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof counters)) {
+      SIZE_T commit = counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+      *memory = {static_cast<double>(counters.PeakWorkingSetSize) / 1024,
+                 static_cast<double>(commit) / 1024};
+    }
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
@@ -230,7 +260,42 @@ void write_rounds(const std::vector<Command>& commands, FILE* out) {
   }
 }
 
+#ifdef _WIN32
+// --memory-at: each command's memory, read memory_at_ms after its start in every round.
+int measure_memory(int rounds, int memory_at_ms, std::vector<Command>& commands) {
+  size_t n = commands.size();
+  std::vector<std::vector<double>> peaks(n), privates(n);
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t k = 0; k < n; ++k) {
+      size_t i = (static_cast<size_t>(round) + k) % n;
+      Memory memory;
+      long status = run_once(commands[i], false, &memory, memory_at_ms);
+      if (status != 0 || memory.peak_working_set < 0) {
+        fprintf(stderr, "launch_timer: %s ended with %ld or its memory could not be read\n",
+                commands[i].label.c_str(), status);
+        return 1;
+      }
+      peaks[i].push_back(memory.peak_working_set);
+      privates[i].push_back(memory.private_bytes);
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    printf("%-12s %10.0f %10.0f\n", commands[i].label.c_str(), median(peaks[i]),
+           median(privates[i]));
+  }
+  return 0;
+}
+#endif
+
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  int memory_at_ms = -1;
+  if (argc > 2 && strcmp(argv[1], "--memory-at") == 0) {
+    memory_at_ms = atoi(argv[2]);
+    argc -= 2;
+    argv += 2;
+  }
+#endif
   FILE* rounds_out = nullptr;
   if (argc > 2 && strcmp(argv[1], "--rounds-out") == 0) {
     rounds_out = fopen(argv[2], "w");
@@ -249,6 +314,9 @@ int main(int argc, char** argv) {
         "usage: launch_timer [--rounds-out FILE] ROUNDS LABEL [--argv0 NAME] [--path-file FILE] [--cwd DIR] PROGRAM [ARG...] [-- LABEL ...]...\n");
     return 2;
   }
+#ifdef _WIN32
+  if (memory_at_ms >= 0) return measure_memory(rounds, memory_at_ms, commands);
+#endif
   const int warmup = 3;
   size_t n = commands.size();
   for (int round = 0; round < warmup + rounds; ++round) {

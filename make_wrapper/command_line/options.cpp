@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "make_wrapper/command_line/nearest_name.h"
 #include "make_wrapper/files/making.h"
 #include "make_wrapper/path_forms/windows_names.h"
 
@@ -209,6 +210,13 @@ const OptionRow* option_named(const std::string& name) {
   return nullptr;
 }
 
+// Every option's own name, for the one that a mistyped option was meant to be.
+std::vector<const char*> option_names() {
+  std::vector<const char*> names;
+  for (const OptionRow& row : option_table) names.push_back(row.name);
+  return names;
+}
+
 // The first directory name in path, split at separators, that Windows cannot name; an empty
 // string when there is none.
 std::string components_problem(const std::string& option, const std::string& path,
@@ -305,7 +313,9 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
     if (row == nullptr) {
       if (!arg.starts_with("-"))
         return "unexpected argument '" + arg + "': every setting is an option";
-      return "unknown option '" + arg + "'";
+      std::string meant = nearest_name(name, option_names());
+      return "unknown option '" + arg + "'" +
+             (meant.empty() ? "" : ": did you mean " + meant + "?");
     }
     std::string value;
     if (row->value == nullptr) {
@@ -383,6 +393,12 @@ std::string usage_text(const std::string& carried) {
          options +
          "\n"
          "Every option takes its value as --option VALUE or --option=VALUE.\n"
+         "\n"
+         "One run makes several wrappers given their options one after the other, --next\n"
+         "between them: each wrapper's are those its own run would take. Every wrapper is\n"
+         "checked before any is written, and each is written as its own run writes it.\n"
+         "--arguments-file FILE stands for the arguments that FILE holds, one a line, as they\n"
+         "are, for a list longer than a command line.\n"
          "\n"
          "Every directory, and FILE, may be given in POSIX form (/b/.libs) or Windows form\n"
          "(C:\\b\\.libs, c:/b/.libs, \\\\server\\share\\b\\.libs); the other form comes from the\n"

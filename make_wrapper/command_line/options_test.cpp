@@ -164,6 +164,8 @@ TEST(CommandLine, NamesWhatIsWrong) {
       {"no library directory", {"--program-name", "x", "--output", "x"}, "--lib-dir is required"},
       {"no output", {"--program-name", "x", "--lib-dir", "/b"}, "--output is required"},
       {"an unknown option", with_required({"--frobnicate=3"}), "unknown option '--frobnicate=3'"},
+      {"a mistyped option", with_required({"--libdir=/b"}),
+       "unknown option '--libdir=/b': did you mean --lib-dir?"},
       // Only the project's test build reads its own switches.
       {"a switch of the test build", with_required({"--internal-script-only"}),
        "unknown option '--internal-script-only'"},

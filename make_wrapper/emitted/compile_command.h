@@ -32,7 +32,7 @@ struct CompileInputs {
   Architecture arch;
   std::string cxx;  // --cxx, or empty when not given
   Subsystem subsystem;
-  std::vector<std::string> objects;  // the prebuilt objects it links
+  std::vector<std::string> objects;  // the prebuilt objects it links, and where its start file is
 };
 
 // The compiler with everything that goes before the part's file, and everything that goes after

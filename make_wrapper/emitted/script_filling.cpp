@@ -1,5 +1,7 @@
 #include "make_wrapper/emitted/script_filling.h"
 
+#include <algorithm>
+
 #include "make_wrapper/emitted/script_packing.h"
 #include "make_wrapper/emitted/search_lists.h"
 #include "make_wrapper/path_forms/utf8.h"
@@ -91,21 +93,60 @@ std::vector<std::string> script_values(const WrapperSettings& s) {
   return values;
 }
 
+namespace {
+
+// The template with its marks, once a run: the wrappers of one run share it. Empty, with
+// *problem set, when it cannot be marked.
+const std::string& marked_once(const std::string& script_template, Problem* problem) {
+  static std::string marked_from;
+  static std::string text;
+  static Problem marking_problem;
+  if (marked_from.empty() || marked_from != script_template) {
+    text.clear();
+    marking_problem = marked_script_text(script_template, &text);
+    marked_from = script_template;
+  }
+  *problem = marking_problem;
+  return text;
+}
+
+}  // namespace
+
 Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
                              std::string* filled) {
-  std::string text;
-  if (Problem problem = marked_script_text(script_template, &text)) return problem;
+  Problem marking;
+  const std::string& text = marked_once(script_template, &marking);
+  if (marking) return marking;
   const std::vector<std::string> values = script_values(s);
   std::string script;
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte >= script_value_mark(script_program_name) && byte <= script_value_count) {
-      script += values[byte - 1];
-    } else {
-      script += c;
-    }
+  script.reserve(text.size() + 4096);
+  // The fixed text between two marks as one piece, each mark's value in its place.
+  size_t piece = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < script_value_mark(script_program_name) || byte > script_value_count) continue;
+    script.append(text, piece, at - piece);
+    script += values[byte - 1];
+    piece = at + 1;
   }
+  script.append(text, piece, std::string::npos);
   if (Problem problem = script_problem(script)) return problem;
   *filled = script;
   return {};
+}
+
+Problem filled_script_problem(const std::string& script_template, const WrapperSettings& settings) {
+  Problem marking;
+  const std::string& text = marked_once(script_template, &marking);
+  if (marking) return marking;
+  // The fixed text is printable ASCII and line feeds (the marking checks it): a script that ends
+  // with it is whole exactly when each value is, on its own. Filled only to say what is wrong.
+  bool whole = !text.empty() && text.back() == '\n';
+  for (const std::string& value : script_values(settings)) {
+    whole =
+        whole && utf8_problem(value).empty() &&
+        std::none_of(value.begin(), value.end(), [](char c) { return c != '\n' && is_control(c); });
+  }
+  std::string script;
+  return whole ? Problem{} : fill_script_template(script_template, settings, &script);
 }

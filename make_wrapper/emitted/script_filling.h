@@ -16,3 +16,7 @@ std::vector<std::string> script_values(const WrapperSettings& settings);
 // printable UTF-8 text.
 Problem fill_script_template(const std::string& script_template, const WrapperSettings& settings,
                              std::string* script);
+
+// What fill_script_template would say, without the script when it can: a wrapper that is made,
+// not dumped, needs no more of its script than that.
+Problem filled_script_problem(const std::string& script_template, const WrapperSettings& settings);

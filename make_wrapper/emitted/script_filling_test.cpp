@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "make_wrapper/testing/test_settings.h"
 
@@ -64,6 +65,34 @@ TEST(ScriptTemplate, RejectsUnknownValuesAndTextThatIsNotPlain) {
     EXPECT_EQ(problem.status, failed_status) << c.script_template;
     EXPECT_EQ(problem.message.substr(0, c.problem.size()), c.problem) << c.script_template;
     EXPECT_EQ(script, "untouched") << c.script_template;
+  }
+}
+
+// A wrapper that is made, not dumped, asks for the problem alone: the same answer as the fill's,
+// the script filled or not.
+TEST(ScriptTemplate, SaysTheFillsProblemWithoutTheScript) {
+  struct Case {
+    const char* what;
+    std::string script_template;
+    std::vector<std::string> deplibs;
+  };
+  const Case cases[] = {
+      {"a whole script", "d='@NOTINST_DEPLIBS@'\n", {"a.la"}},
+      {"a value with a line feed, which a script may hold", "d='@NOTINST_DEPLIBS@'\n", {"a\nb"}},
+      {"a control character in a value", "d='@NOTINST_DEPLIBS@'\n", {"a\x01"}},
+      {"a value cut short in UTF-8", "d='@NOTINST_DEPLIBS@'\n", {"\xc3"}},
+      {"no final line feed", "d='@NOTINST_DEPLIBS@'", {"a.la"}},
+      {"a value last, no final line feed", "d=@NOTINST_DEPLIBS@", {"a\n"}},
+      {"an unknown value", "x @NO_SUCH@\n", {}},
+  };
+  for (const Case& c : cases) {
+    WrapperSettings s = demo_settings();
+    s.deplibs = c.deplibs;
+    std::string script;
+    Problem filled = fill_script_template(c.script_template, s, &script);
+    Problem checked = filled_script_problem(c.script_template, s);
+    EXPECT_EQ(checked.status, filled.status) << c.what;
+    EXPECT_EQ(checked.message, filled.message) << c.what;
   }
 }
 

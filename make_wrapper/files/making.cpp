@@ -13,16 +13,22 @@ namespace {
 // The longest file name, in bytes, that the file systems make-wrapper writes to take.
 constexpr size_t longest_file_name = 255;
 
+// What ends the name of a file of a run's own: its work files, and a running wrapper it moved
+// aside, which a later run removes once it has ended.
+constexpr char work_file_ending[] = ".partial";
+constexpr char moved_aside_ending[] = ".old";
+
 // A name that no other run on this machine uses at the same time, which fits wherever name
 // does: name is cut, at the start of a character, to leave room for what marks the run.
-std::string name_of_this_run(const std::string& dir, const std::string& name) {
+std::string name_of_this_run(const std::string& dir, const std::string& name,
+                             const char* ending = work_file_ending) {
   static int count = 0;
   // Appended piece by piece: g++ 12 takes a chain of + here for an overlapping copy (-Wrestrict).
   std::string mark = ".";
   mark += std::to_string(tool_host::process_id());
   mark += "-";
   mark += std::to_string(++count);
-  mark += ".partial";
+  mark += ending;
   size_t kept = std::min(name.size(), longest_file_name - 1 - mark.size());
   while (kept > 0 && kept < name.size() && (name[kept] & 0xC0) == 0x80) --kept;
   std::string partial = path_below(dir, ".");
@@ -95,13 +101,16 @@ std::string joined(const std::vector<std::string>& words) {
   return line;
 }
 
-// A copy of the source in place now, at kept, to put back when the wrapper cannot follow the
-// new source; an error when there is one and it cannot be copied. *copied says whether there was
-// one.
+// The source in place now, kept at kept, to put back when the wrapper cannot follow the new
+// source; an error when there is one and it cannot be kept. *copied says whether there was one.
+// A second name of the file costs nothing and keeps it as it is, while the new source takes the
+// first name; a copy serves where the file system gives no second names.
 std::error_code keep_previous_source(const std::string& source, const std::string& kept,
                                      bool* copied) {
+  remember(cleanup_files, kept);
+  *copied = !tool_host::link_file(source, kept);
+  if (*copied) return {};
   std::string text;
-  *copied = false;
   if (std::error_code error = tool_host::read_regular_file(source, &text)) {
     return tool_host::is_missing_error(error) ? std::error_code() : error;
   }
@@ -110,14 +119,46 @@ std::error_code keep_previous_source(const std::string& source, const std::strin
   return error;
 }
 
+// Whether entry, a name in the directory of path, is one that name_of_this_run gave a wrapper of
+// path's that a run moved aside: ".NAME.PID-N.old", NAME cut when the whole is the longest name.
+bool is_moved_aside(const std::string& entry, const std::string& name) {
+  const std::string ending = moved_aside_ending;
+  if (!entry.starts_with(".") || !entry.ends_with(ending)) return false;
+  std::string rest = entry.substr(1, entry.size() - 1 - ending.size());
+  size_t mark = rest.rfind('.');
+  if (mark == std::string::npos) return false;
+  std::string run = rest.substr(mark + 1);
+  size_t dash = run.find('-');
+  auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (dash == std::string::npos || !digits(run.substr(0, dash)) || !digits(run.substr(dash + 1))) {
+    return false;
+  }
+  std::string kept = rest.substr(0, mark);
+  return kept == name || (entry.size() == longest_file_name && name.starts_with(kept));
+}
+
+// Removes the wrappers of path that earlier runs moved aside while they ran, those that have
+// ended: the system refuses to remove one that still runs, which stays for a later run.
+void remove_moved_aside(const std::string& path) {
+  std::string dir = directory_of(path);
+  std::string name = file_name_of(path);
+  for (const std::string& entry : tool_host::names_in_directory(dir)) {
+    if (is_moved_aside(entry, name)) tool_host::remove_file(path_below(dir, entry).c_str());
+  }
+}
+
 // Moves the file partial into place as path. A program running from path cannot be replaced on
 // Windows, but it can be renamed: it is moved aside, under a name of this run's, the new file
-// takes its place, and the old one is removed once it can be, which is once it has ended; a
-// warning names what stays. On an error partial did not move, and path is what it was.
+// takes its place, and the old one is removed once it can be, which is once it has ended, by
+// this run or a later one; a warning names what stays. On an error partial did not move, and
+// path is what it was.
 std::error_code move_in_over_running(const std::string& partial, const std::string& path) {
+  remove_moved_aside(path);
   std::error_code error = tool_host::replace_file(partial, path);
   if (!error || !tool_host::is_in_use_error(error)) return error;
-  std::string aside = name_of_this_run(directory_of(path), file_name_of(path));
+  std::string aside = name_of_this_run(directory_of(path), file_name_of(path), moved_aside_ending);
   remember(cleanup_files, aside);
   if ((error = tool_host::replace_file(path, aside))) {
     forget(cleanup_files, aside);

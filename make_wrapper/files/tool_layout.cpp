@@ -44,8 +44,16 @@ std::vector<std::string> prebuilt_objects(const Architecture& arch) {
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (is_windows(arch)) objects.push_back(dir + "manifest.o");
+  // i686's start file of its own, which the compiler takes in place of its own by -B
+  // (cmake/wrapper_build.cmake); named as an object, it would be linked twice.
+  bool own_start_file = std::string_view(arch.name) == "i686";
+  if (own_start_file) objects.push_back(dir + "crtbegin.o");
   for (const std::string& object : objects) {
     if (!is_file(object)) return {};
+  }
+  if (own_start_file) {
+    objects.pop_back();
+    objects.insert(objects.begin(), "-B" + dir);
   }
   return objects;
 }
@@ -58,6 +66,19 @@ std::string carried_arch_names() {
     names += arch.name;
   }
   return names.empty() ? "none" : names;
+}
+
+std::string no_prebuilt_code_problem(const Architecture& arch) {
+  std::string dir = prebuilt_dir();
+  if (carried_arch_names() == "none") {
+    return "make-wrapper finds none of its files in " + dir +
+           ", where it looks from its own file: the tool in bin/ and its files in "
+           "lib/quarnel-wrapper/ are installed together and go together (copy or move the "
+           "whole installation, or link to the tool where it is installed)";
+  }
+  return "this installation carries no prebuilt code for --arch " + std::string(arch.name) +
+         " (in " + path_below(dir, arch.name) + "): its compiler, " + arch.compiler +
+         ", was missing when make-wrapper was built; install it and build make-wrapper again";
 }
 
 const char* common_source(Runtime runtime) {

@@ -18,12 +18,17 @@ std::string offered_arch_names();
 // tool's own file, symbolic links followed; empty when that file cannot be read.
 std::string prebuilt_dir();
 
-// The prebuilt objects every wrapper of arch links, or an empty list when this installation
-// does not carry them.
+// The prebuilt objects every wrapper of arch links, after the option that has the compiler take
+// the prebuilt start file of i686 for its own; an empty list when this installation does not
+// carry them all.
 std::vector<std::string> prebuilt_objects(const Architecture& arch);
 
 // The offered architectures whose prebuilt code this installation carries, separated by blanks.
 std::string carried_arch_names();
+
+// Why there is no prebuilt code of arch where the tool looks: the tool is away from its files, of
+// which it then finds none, or its build had no compiler for arch.
+std::string no_prebuilt_code_problem(const Architecture& arch);
 
 // The code every wrapper for runtime shares, as the head of its one source file.
 const char* common_source(Runtime runtime);

@@ -251,17 +251,19 @@ bool read_pe_section(const std::string& image, const std::string& name, std::str
 // The sum of the image's 16-bit words, folded into 16 bits as it goes, plus the file's length.
 uint32_t pe_checksum(const std::string& image) {
   assert(!pe_image_problem(image));
+  // The sum of the image's 16-bit words with every carry added back in. Added back once at the
+  // end rather than after every word, the carries give the same sum, a word at a time and with no
+  // test inside the loop.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(image.data());
+  size_t whole = image.size() & ~size_t{1};
+  uint64_t sum = 0;
+  for (size_t at = 0; at < whole; at += 2) sum += bytes[at] | bytes[at + 1] << 8;
+  if (whole < image.size()) sum += bytes[whole];
+  // The stored checksum counts as zero.
   size_t stored_at = headers_of(image).optional + checksum_field;
-  auto byte_at = [&](size_t at) -> uint32_t {
-    if (at >= image.size() || (at >= stored_at && at < stored_at + 4)) return 0;
-    return static_cast<unsigned char>(image[at]);
-  };
-  uint32_t sum = 0;
-  for (size_t at = 0; at < image.size(); at += 2) {
-    sum += byte_at(at) | byte_at(at + 1) << 8;
-    sum = (sum & 0xffff) + (sum >> 16);
-  }
-  return sum + static_cast<uint32_t>(image.size());
+  for (size_t at = stored_at; at < stored_at + 4; ++at) sum -= uint64_t{bytes[at]} << (at % 2 * 8);
+  while (sum >> 16 != 0) sum = (sum & 0xffff) + (sum >> 16);
+  return static_cast<uint32_t>(sum) + static_cast<uint32_t>(image.size());
 }
 
 uint32_t stored_pe_checksum(const std::string& image) {

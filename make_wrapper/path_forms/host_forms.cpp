@@ -60,8 +60,14 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
   source->mapping = wine_mapping(dosdevices, links);
   source->wine_calls = host.windows;
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
-  source->origin = links.empty() ? "Wine's default drive, Z: for / (no drives in the prefix " +
-                                       (prefix.empty() ? "~/.wine" : prefix) + ")"
-                                 : "the drives of the Wine prefix " + prefix;
+  if (!links.empty()) {
+    source->origin = "the drives of the Wine prefix " + prefix;
+  } else if (!prefix.empty() && tool_host::kind_behind(prefix) != tool_host::FileKind::directory) {
+    source->origin =
+        "Wine's default drive, Z: for / (the Wine prefix " + prefix + " does not exist)";
+  } else {
+    source->origin = "Wine's default drive, Z: for / (no drives in the prefix " +
+                     (prefix.empty() ? "~/.wine" : prefix) + ")";
+  }
   return true;
 }

@@ -201,7 +201,9 @@ TEST(HostForms, SayWhichMappingTheyTook) {
   const Case cases[] = {
       {on_linux("", "Linux", "", prefix, ""), "the drives of the Wine prefix " + prefix},
       {on_linux("", "Linux", "", prefix + "/none", ""),
-       "Wine's default drive, Z: for / (no drives in the prefix " + prefix + "/none)"},
+       "Wine's default drive, Z: for / (the Wine prefix " + prefix + "/none does not exist)"},
+      {on_linux("", "Linux", "", prefix + "/dosdevices", ""),
+       "Wine's default drive, Z: for / (no drives in the prefix " + prefix + "/dosdevices)"},
       {{}, "Wine's default drive, Z: for / (no drives in the prefix ~/.wine)"},
   };
   for (const Case& c : cases) {

@@ -69,3 +69,13 @@ std::string program_arch_warning(const std::string& program_path, const std::str
          machine + "), and the wrapper " + bits_of(arch) + " one (" + arch + "); --arch " +
          machine + " makes a wrapper of the program's own kind";
 }
+
+std::string wrapper_name_warning(const std::string& output_name) {
+  std::string ending = output_name.size() < 4 ? "" : output_name.substr(output_name.size() - 4);
+  for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ending == ".exe") return "";
+  return "the wrapper " + output_name +
+         " does not end in .exe, so Windows will not start it by its name (cmd, PowerShell and "
+         "the system's search look for " +
+         output_name + ".exe); --output " + output_name + ".exe makes one that it starts";
+}

@@ -26,3 +26,9 @@ std::vector<std::string> build_warnings(const WrapperSettings& settings, const P
 // --arch names it): another architecture, or no Windows program at all; empty otherwise, and
 // when there is no file there yet.
 std::string program_arch_warning(const std::string& program_path, const std::string& arch);
+
+// A line when the wrapper's file name, output_name, does not end in .exe (in any case): cmd,
+// PowerShell and the system's search add .exe to a name without one, and start a file of another
+// ending by the program associated with it, so that no one starts such a wrapper by its name.
+// Empty otherwise.
+std::string wrapper_name_warning(const std::string& output_name);

@@ -101,9 +101,18 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 // Moves the file from to the name to, replacing what is there.
 std::error_code replace_file(const std::string& from, const std::string& to);
 
+// Gives the file from a second name, to, which must not be there yet (a hard link): the file
+// itself, not a copy, whatever from is later replaced by. An error too where the file system
+// has no such names.
+std::error_code link_file(const std::string& from, const std::string& to);
+
 // Whether error says that a file could not be replaced because it is in use (a running program
 // on Windows, which can be renamed but not replaced or removed).
 bool is_in_use_error(std::error_code error);
+
+// The names of the entries of the directory dir, "." and ".." not among them; none when it
+// cannot be read.
+std::vector<std::string> names_in_directory(const std::string& dir);
 
 // Removes a file or an empty directory. Safe to call while a run is cut off.
 std::error_code remove_file(const char* path);

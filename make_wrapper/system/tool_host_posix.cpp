@@ -275,6 +275,22 @@ std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(rename(from.c_str(), to.c_str()) == 0);
 }
 
+std::vector<std::string> names_in_directory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* stream = opendir(dir.c_str());
+  if (stream == nullptr) return names;
+  while (const dirent* entry = readdir(stream)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(stream);
+  return names;
+}
+
+std::error_code link_file(const std::string& from, const std::string& to) {
+  return result_of(link(from.c_str(), to.c_str()) == 0);
+}
+
 std::error_code remove_file(const char* path) { return result_of(unlink(path) == 0); }
 
 std::error_code remove_directory(const char* path) { return result_of(rmdir(path) == 0); }

@@ -328,6 +328,23 @@ std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
+std::vector<std::string> names_in_directory(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(wide(dir + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = narrow(entry.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return names;
+}
+
+std::error_code link_file(const std::string& from, const std::string& to) {
+  return result_of(CreateHardLinkW(wide(to).c_str(), wide(from).c_str(), nullptr));
+}
+
 namespace {
 
 // path in UTF-16 into a buffer of the caller's: the clean-up of a run cut off allocates nothing.

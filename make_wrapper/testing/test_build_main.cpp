@@ -12,11 +12,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool script_only = false;
-  clean_up_when_cut_off();
-  Request request;
   std::string problem = take_test_switches(&args, &script_only);
-  if (problem.empty()) problem = parse_command_line(args, facts_of_this_host(), &request);
   if (!problem.empty()) return report(usage_error(problem));
-  if (script_only && request.action == Action::make) request.action = Action::script_only;
-  return run_request(request, test_build_archs);
+  return run_make_wrapper(args, test_build_archs, script_only);
 }

@@ -2,14 +2,15 @@
 # The README's examples, taken from it: each is the fenced block after a line
 # "<!-- example: NAME -->". The Makefile and the CMake project build project/ with make-wrapper
 # on PATH; their wrappers must start the programs, which find libgreet.dll only through the
-# wrapper's PATH, and the programs must still be in .libs. The wrapper's source, compiled by the
-# README's command, must give a wrapper that imports only the system's DLLs, carries the manifest
-# and runs the same.
-# usage: examples_test.sh README PROJECT WINE MAKE_WRAPPER OBJDUMP
+# wrapper's PATH, and the programs must still be in .libs; the CMake project, with the tool's
+# CMake package installed from TOOL_BUILD, with both the Makefile and the Ninja generator. The
+# wrapper's source, compiled by the README's command, must give a wrapper that imports only the
+# system's DLLs, carries the manifest and runs the same. Each clean then leaves nothing of ours.
+# usage: examples_test.sh README PROJECT WINE MAKE_WRAPPER OBJDUMP TOOL_BUILD
 set -u
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-readme=$1 project=$2 wine=$3 tool=$4 objdump=$5
+readme=$1 project=$2 wine=$3 tool=$4 objdump=$5 tool_build=$6
 make_work_dir
 export PATH="${tool%/*}:$PATH"
 
@@ -57,16 +58,45 @@ if example Makefile >"$work/make/Makefile"; then
   fi
 fi
 
-test_case=CMake
-cp -r "$project" "$work/cmake"
-if example CMakeLists.txt >"$work/cmake/CMakeLists.txt" &&
-  example "cmake commands" >"$work/cmake-commands.sh"; then
-  if (cd "$work/cmake" && bash -e "$work/cmake-commands.sh") >"$work/cmake.log" 2>&1; then
-    built_tree cmake "$work/cmake/build"
-  else
-    fail "the CMake example failed: $(cat "$work/cmake.log")"
+# cleaned NAME DIR: after a clean, DIR holds no wrapper, no program and no source of a wrapper.
+cleaned() {
+  local left
+  left=$(find "$2" -name CMakeFiles -prune -o \
+    \( -name '*.exe' -o -name 'qn-*.cpp' -o -name '*.partial' \) -printf '%P ')
+  [ -z "$left" ] || fail "$1 leaves $left"
+}
+
+# The tool installed as users install it, the README's prefix standing for its own.
+cmake --install "$tool_build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  fail "cannot install the tool: $(cat "$work/install.log")"
+# Each generator with the README's call, and once with the directories given rather than found:
+# only then does the script's executable list hold /usr/local/bin.
+given='quarnel_add_wrapper(${program} LIB_DIR ${CMAKE_BINARY_DIR}/greet/.libs EXE_DIRS ${CMAKE_BINARY_DIR}/greet/.libs /usr/local/bin)'
+for variant in "Unix Makefiles" Ninja "Unix Makefiles, directories given"; do
+  test_case="CMake, $variant"
+  generator=${variant%%,*}
+  dir=$work/cmake-$(printf '%s' "$variant" | tr -c 'A-Za-z' -)
+  cp -r "$project" "$dir"
+  call='quarnel_add_wrapper(${program})'
+  [[ $variant == *given ]] && call=$given
+  if example CMakeLists.txt | sed "s|quarnel_add_wrapper(\${program})|$call|" >"$dir/CMakeLists.txt" &&
+    example "cmake commands" | sed "s|/opt/quarnel-wrapper|$work/prefix|" >"$work/cmake-commands.sh"; then
+    if (cd "$dir" && PATH=${PATH#*:} CMAKE_GENERATOR=$generator bash -e "$work/cmake-commands.sh") \
+      >"$work/cmake.log" 2>&1; then
+      built_tree cmake "$dir/build"
+      run_program "$work/out" "$work/err" "$wine" "$dir/build/hello.exe" --qn-dump-script
+      listed=no
+      grep -q '/usr/local/bin' "$work/out" && listed=yes
+      [ "$listed" = "$([[ $variant == *given ]] && echo yes || echo no)" ] ||
+        fail "/usr/local/bin in the executable list: $listed"
+      cmake --build "$dir/build" --target clean >"$work/clean.log" 2>&1 ||
+        fail "clean failed: $(cat "$work/clean.log")"
+      cleaned clean "$dir/build"
+    else
+      fail "the CMake example failed: $(cat "$work/cmake.log")"
+    fi
   fi
-fi
+done
 
 test_case="the wrapper's source"
 dir=$work/make
@@ -80,6 +110,14 @@ if [ -x "$dir/hello.exe" ] && example "the wrapper's source" >"$work/standalone.
   else
     fail "the README's command failed: $(cat "$work/cc.log")"
   fi
+fi
+
+test_case="Makefile clean"
+rm -f "$work/make/hello-made.exe"
+if make -C "$work/make" clean >"$work/clean.log" 2>&1; then
+  cleaned "make clean" "$work/make"
+else
+  fail "make clean failed: $(cat "$work/clean.log")"
 fi
 
 finish "the README's examples build wrappers that run"

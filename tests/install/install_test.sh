@@ -87,6 +87,31 @@ cmp -s "$work/tree/report.exe" "$work/by-clone.exe" ||
   fail "x86_64: $(cat "$work/stderr")"
 "$objdump" -f "$work/tree/report64.exe" | grep -q 'file format pei-x86-64' || fail "the x86_64 wrapper is no 64-bit program"
 
+# A tool away from its files names where it looked and what goes together; an installation that
+# lacks one architecture's files names the compiler its build missed.
+mkdir -p "$work/lonely/bin"
+cp "$work/prefix/bin/make-wrapper" "$work/lonely/bin/"
+cp -r "$work/prefix" "$work/partial"
+chmod -R u+w "$work/partial"
+rm -rf "$work/partial/lib/quarnel-wrapper/x86_64"
+while IFS='|' read -r what tool arch mentions; do
+  "$tool" --arch "$arch" --program-name report --lib-dir "$work/tree/.libs" \
+    --output "$work/tree/other.exe" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  [ "$status" = 1 ] || fail "$what: status $status"
+  grep -q -F -- "make-wrapper: $mentions" "$work/stderr" || fail "$what: $(cat "$work/stderr")"
+done <<CASES
+the tool alone|$work/lonely/bin/make-wrapper|i686|make-wrapper finds none of its files in $work/lonely/bin/../lib/quarnel-wrapper, where it looks from its own file: the tool in bin/ and its files in lib/quarnel-wrapper/ are installed together and go together
+no x86_64|$work/partial/bin/make-wrapper|x86_64|this installation carries no prebuilt code for --arch x86_64 (in $work/partial/bin/../lib/quarnel-wrapper/x86_64): its compiler, x86_64-w64-mingw32-g++-posix, was missing
+CASES
+
+# A wrapper whose name lacks .exe is made, with a warning that Windows will not start it by name.
+"$work/prefix/bin/make-wrapper" --program-name report --lib-dir "$work/tree/.libs" \
+  --output "$work/tree/report-plain" >"$work/stdout" 2>"$work/stderr"
+status=$?
+[ "$status:$(cat "$work/stderr")" = "0:make-wrapper: warning: the wrapper report-plain does not end in .exe, so Windows will not start it by its name (cmd, PowerShell and the system's search look for report-plain.exe); --output report-plain.exe makes one that it starts" ] ||
+  fail "an output without .exe: status $status, $(cat "$work/stderr")"
+
 # The wrapper starts its program with the arguments and ends with its status.
 run_program "$work/report" "$work/stderr" env REPORT_EXIT=5 "$wine" "$work/tree/report.exe" hi "a b"
 [ "$status" = 5 ] || fail "the wrapper ended with $status: $(cat "$work/stderr")"

@@ -478,4 +478,54 @@ CASES
   cp "$work/template.good" "$template"
 done
 
+# Several wrappers in one run, --next between their options, some from a file of arguments: each
+# the same bytes as its own run makes, with its source; and a list with one wrapper that cannot be
+# made writes none of them.
+many=$work/many
+wrapper_options() { # wrapper_options DIR NAME: one wrapper's options, one a line
+  printf '%s\n' --arch i686 --program-name "$2" --lib-dir "$1/.libs" --exe-dir "$1/.libs" \
+    --exe-dir /usr/local/lib --output "$1/$2.exe"
+}
+made_files=(one.exe .libs/qn-one.cpp two.exe .libs/qn-two.cpp sub/three.exe sub/.libs/qn-three.cpp)
+mkdir -p "$many/list/sub"
+for name in one two sub/three; do
+  mapfile -t options < <(wrapper_options "$(dirname "$many/list/$name")" "$(basename "$name")")
+  "$make_wrapper" "${options[@]}" 2>"$work/stderr" || fail "one wrapper alone: $(cat "$work/stderr")"
+done
+mv "$many/list" "$many/single"
+mkdir -p "$many/list/sub"
+{ wrapper_options "$many/list" two; echo --next; wrapper_options "$many/list/sub" three; } >"$many/arguments"
+mapfile -t options < <(wrapper_options "$many/list" one)
+"$make_wrapper" "${options[@]}" --next --arguments-file "$many/arguments" 2>"$work/stderr" ||
+  fail "three wrappers in one run: $(cat "$work/stderr")"
+for made in "${made_files[@]}"; do
+  cmp -s "$many/single/$made" "$many/list/$made" || fail "the list made $made otherwise than its own run"
+done
+while IFS='|' read -r problem spoil expected_status message; do
+  rm -rf "$many/refused" && mkdir -p "$many/refused"
+  options=()
+  for name in one two three; do
+    mapfile -t -O "${#options[@]}" options < <(wrapper_options "$many/refused" "$name")
+    options+=(--next)
+  done
+  case $spoil in
+    relative) options[5]=relative/.libs ;;
+    'no directory') options[-2]=$many/refused/missing/three.exe ;;
+    twice) options[37]=$many/refused/one.exe ;;
+    help) options+=(--help) ;;
+  esac
+  before=$(tree_contents "$many/refused")
+  "$make_wrapper" "${options[@]}" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  [ "$status" = "$expected_status" ] || fail "[$problem] status $status, expected $expected_status"
+  grep -q -F -- "${message//DIR/$many/refused}" "$work/stderr" ||
+    fail "[$problem] expected '$message' in: $(cat "$work/stderr")"
+  [ "$(tree_contents "$many/refused")" = "$before" ] || fail "[$problem] a wrapper was written"
+done <<'CASES'
+a usage error in one|relative|2|make-wrapper: wrapper 1 of 3: --lib-dir
+a wrapper that cannot be made|no directory|1|make-wrapper: wrapper 3 of 3 (DIR/missing/three.exe): the output directory DIR/missing does not exist
+two wrappers of one name|twice|2|make-wrapper: wrappers 1 and 3 both write DIR/one.exe
+--help in a list|help|2|make-wrapper: wrapper 4 of 4: --help, --version and a script alone are options of a run with one wrapper
+CASES
+
 finish "all make-wrapper checks passed"

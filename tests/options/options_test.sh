@@ -147,13 +147,16 @@ grep -q -E "^quarnel-wrapper:[^:]*qn-demo_roster\.cpp:[0-9]+: FATAL: memory exha
 grep -q -F '%%%MAGIC EXE variable%%%' "$work/data" || fail "the marker is not in the initialised data"
 imports=$("$objdump" -p "$wrapper" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort | tr '\n' ' ')
 [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "imports: $imports"
+# Nor does its start-up ask for one by name, as the compiler's own start file asks for the
+# compiler's runtime DLL, which under Wine searches all of PATH in every start.
+! grep -q -a -F 'libgcc_s' "$wrapper" || fail "the start-up asks for the compiler's runtime DLL"
 
 # The application manifest is resource 1 of type 24, and says what the wrapper asks of Windows.
 "$objdump" -p "$wrapper" | sed -n 's/.* Entry: ID: \(0x[0-9a-f]*\),.*/\1/p' | head -n 2 | tr '\n' ' ' >"$work/ids"
 [ "$(cat "$work/ids")" = "0x000018 0x000001 " ] || fail "resource type and id: $(cat "$work/ids")"
 "$objcopy" -O binary --only-section=.rsrc "$wrapper" "$work/rsrc"
 for declared in '<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>' \
-                '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
+                '<requestedExecutionLevel level="asInvoker"/>' \
                 '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
                 '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
                 '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do

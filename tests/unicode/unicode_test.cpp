@@ -211,8 +211,7 @@ TEST(Manifest, DeclaresWhatTheWrapperAsksOfWindowsWhereWindowsReadsIt) {
       {"long paths", "windowsSettings",
        "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
        "</longPathAware>"},
-      {"the caller's rights", "trustInfo",
-       "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"},
+      {"the caller's rights", "trustInfo", "<requestedExecutionLevel level=\"asInvoker\"/>"},
       {"Windows 7", "compatibility",
        "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>"},
       {"Windows 8", "compatibility",
@@ -223,7 +222,7 @@ TEST(Manifest, DeclaresWhatTheWrapperAsksOfWindowsWhereWindowsReadsIt) {
        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"},
   };
   // The declaration first, then the document.
-  EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+  EXPECT_EQ(manifest.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                            "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" "
                            "manifestVersion=\"1.0\">",
                            0),

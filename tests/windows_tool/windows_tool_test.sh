@@ -4,7 +4,8 @@
 # makes finds the tree's DLL and runs its program, and its dump names the tree's POSIX form; it is
 # byte for byte the wrapper that the Linux tool makes for the same tree and options, and the two
 # tools refuse alike. A wrapper that is running when it is made again is moved aside, since
-# Windows replaces no running program's file, and the new one takes its place.
+# Windows replaces no running program's file, and the new one takes its place; a later run
+# removes the old one once it has ended.
 #
 # usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
 #                            INTERRUPT
@@ -257,7 +258,7 @@ sleep 2
 make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
   --output 'W:\roster\demo_roster.exe'
 [ "$status" = 0 ] || fail "status $status: $(cat "$scratch/again.err")"
-aside=$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*.partial')
+aside=$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*.old')
 grep -q -F "make-wrapper: warning: the previous W:\\roster\\demo_roster.exe is running, so it \
 was moved aside as W:\\roster\\$(basename "$aside"), which may be removed once it has ended" \
   "$scratch/again.err" || fail "the warning: $(cat "$scratch/again.err")"
@@ -266,8 +267,17 @@ cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
   fail "the new wrapper is not in place"
 run_program "$scratch/run2.out" "$scratch/run2.err" "$wine" 'W:\roster\demo_roster.exe' ann
 [ "$status" = 1 ] || fail "the new wrapper: status $status: $(cat "$scratch/run2.err")"
+# A later run leaves the old wrapper while it runs, and removes it once it has ended.
+make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
+  --output 'W:\roster\demo_roster.exe'
+[ "$status" = 0 ] && [ -f "$aside" ] || fail "a later run while it runs: status $status, $aside gone"
 exec 3>&-
 wait "$running"
+make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
+  --output 'W:\roster\demo_roster.exe'
+[ "$status" = 0 ] || fail "a later run once it has ended: status $status: $(cat "$scratch/again.err")"
+[ -z "$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')" ] ||
+  fail "a later run left $(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')"
 
 # A drive linked anew while Wine's server runs: its mount manager still gives the link as it
 # stood, which now reaches another directory than Wine's file calls do, so that form is not taken,

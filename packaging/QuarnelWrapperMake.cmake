@@ -1,0 +1,41 @@
+# cmake -DDLLS=<dlls> -DLIBS=<dir> -P QuarnelWrapperMake.cmake -- MAKE_WRAPPER OPTIONS...
+# Runs make-wrapper for quarnel_add_wrapper() at build time, when the DLLs that the program needs
+# are known: without a --lib-dir of its caller's, the first DLL's directory is the library
+# directory (LIBS, the program's own, when it needs none); without an --exe-dir, the DLLs'
+# directories, each once, are the executable search list.
+cmake_minimum_required(VERSION 3.25)
+set(command "")
+set(started OFF)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${last})
+  if(started)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif("${CMAKE_ARGV${i}}" STREQUAL "--")
+    set(started ON)
+  endif()
+endforeach()
+
+set(dirs "")
+foreach(dll IN LISTS DLLS)
+  get_filename_component(dll_dir "${dll}" DIRECTORY)
+  list(APPEND dirs "${dll_dir}")
+endforeach()
+list(REMOVE_DUPLICATES dirs)
+if(NOT "--lib-dir" IN_LIST command)
+  if(dirs)
+    list(GET dirs 0 lib_dir)
+  else()
+    set(lib_dir ${LIBS})
+  endif()
+  list(APPEND command --lib-dir ${lib_dir})
+endif()
+if(NOT "--exe-dir" IN_LIST command)
+  foreach(dir IN LISTS dirs)
+    list(APPEND command --exe-dir ${dir})
+  endforeach()
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  # make-wrapper has said why.
+  message(FATAL_ERROR "make-wrapper ended with ${status}")
+endif()
