@@ -181,10 +181,10 @@ extern const bool native_paths_are_windows;
 // and where its link points ("/b", "../drive_c") into *drives, by name. On POSIX the prefix in
 // WINEPREFIX, else ~/.wine, its links as they stand in the file system, each that reaches a
 // directory followed through it as Wine follows it (*dosdevices empty when neither variable is
-// set); to a Windows program under Wine the prefix it runs in, each drive that Wine's file calls
-// reach now (also one linked while Wine's server runs), where its link points as Wine's mount
-// manager gives it when that still reaches the drive's directory, else the drive's directory as
-// Wine names it (".../dosdevices/d:"); on Windows itself, none.
+// set); to a Windows program under Wine the prefix it runs in, each drive whose link, as Wine's
+// mount manager gave it when the server started, still reaches the directory that Wine's file
+// calls reach for the drive now (no Windows call says where a link made or changed since points);
+// on Windows itself, none.
 void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 // To a Windows program under Wine, the Windows form ("D:\b\x") that Wine's own file calls give
