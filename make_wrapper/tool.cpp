@@ -170,7 +170,7 @@ const PathForms* root_holding(const std::vector<PathForms>& roots, const PathFor
 // For a tree that may move: the wrapper's directory as made and the place of each directory of
 // the lists that lies in the tree. The wrapper's directory is named as the system names it, its
 // links resolved, so the tree's top counts as given and so resolved; the output must lie in it.
-std::string place_in_tree(const Request& request, WrapperSettings* s) {
+Problem place_in_tree(const Request& request, WrapperSettings* s) {
   const PathForms& given = *request.tree_root;
   PathForms dir =
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
@@ -181,25 +181,25 @@ std::string place_in_tree(const Request& request, WrapperSettings* s) {
     roots.push_back(resolved);
   }
   if (dir.windows.empty() || dir.posix.empty() || root_holding(roots, dir) == nullptr) {
-    return "--tree-root must hold the output: '" + native_form(given) + "' does not hold '" +
-           native_form(dir) + "'";
+    return usage_error("--tree-root must hold the output: '" + native_form(given) +
+                       "' does not hold '" + native_form(dir) + "'");
   }
   const PathForms& wrapper_root = *root_holding(roots, dir);
-  std::string problem;  // the first directory of the tree that names "." or ".."
+  Problem problem;  // the first directory of the tree that names "." or ".."
   auto place = [&](const char* option, const PathForms& list_dir) -> std::optional<TreePlace> {
     const PathForms* root = root_holding(roots, list_dir);
     if (root == nullptr) return std::nullopt;
     for (const std::string& form : {list_dir.posix, list_dir.windows}) {
-      if (problem.empty()) problem = tree_component_problem(option, form);
+      if (!problem) problem = tree_component_problem(option, form);
     }
     return tree_place(wrapper_root, dir, *root, list_dir);
   };
   s->lib_place = place("--lib-dir", s->lib_dir);
   s->exe_places.clear();
   for (const PathForms& exe_dir : s->exe_dirs) s->exe_places.push_back(place("--exe-dir", exe_dir));
-  if (!problem.empty()) return problem;
+  if (problem) return problem;
   s->tree_wrapper_dir = dir.windows.ends_with('\\') ? dir.windows : dir.windows + "\\";
-  return "";
+  return {};
 }
 
 // Checks the request and makes its wrapper ready to write in *job, with its settings s as
@@ -254,9 +254,7 @@ Problem begin(const Request& request, std::span<const Architecture> archs,
   }
   *s = request.settings;
   if (request.tree_root) {
-    if (std::string problem = place_in_tree(request, s); !problem.empty()) {
-      return usage_error(problem);
-    }
+    if (Problem problem = place_in_tree(request, s)) return problem;
   }
   if (request.action == Action::script_only) {
     std::string script;

@@ -224,9 +224,8 @@ std::string components_problem(const std::string& option, const std::string& pat
   size_t at = 0;
   while (at <= path.size()) {
     size_t end = std::min(path.find_first_of(separators, at), path.size());
-    if (std::string problem = windows_component_problem(option, path.substr(at, end - at));
-        !problem.empty()) {
-      return problem;
+    if (Problem problem = windows_component_problem(option, path.substr(at, end - at))) {
+      return problem.message;
     }
     at = end + 1;
   }
@@ -237,7 +236,7 @@ std::string components_problem(const std::string& option, const std::string& pat
 std::string take_forms(const FormSource& source, const std::string& option,
                        const std::string& given, PathForms* forms) {
   // Checked before the mapping reads it, and again in each form after.
-  if (std::string problem = utf8_option_problem(option, given); !problem.empty()) return problem;
+  if (Problem problem = utf8_option_problem(option, given)) return problem.message;
   // As given, before the system's resolution drops what Windows drops, and as mapped.
   bool posix = is_absolute_posix(given);
   if (std::string problem = components_problem(option, given, posix ? "/" : "/\\");
@@ -273,8 +272,8 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
         !problem.empty()) {
       return problem;
     }
-    if (problem = tree_component_problem("--tree-root", *given.tree_root); !problem.empty()) {
-      return problem;
+    if (Problem tree = tree_component_problem("--tree-root", *given.tree_root)) {
+      return tree.message;
     }
   }
   // Written where its form for this host's files says, in its directory as this host finds it;
@@ -341,19 +340,16 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
   if (given.lib_dir.empty()) return "--lib-dir is required";
   if (request->output.empty()) return "--output is required";
   if (!values_given.contains("--target-program")) s.target_program = s.program_name + ".exe";
-  if (std::string problem = utf8_option_problem("--output", request->output); !problem.empty()) {
-    return problem;
-  }
+  if (Problem problem = utf8_option_problem("--output", request->output)) return problem.message;
   request->output_given = request->output;
   if (std::string problem = take_directories(given, host, request); !problem.empty()) {
     return problem;
   }
   std::string output_name = file_name_of(request->output);
-  if (std::string problem = windows_name_problem("--output's file name", output_name);
-      !problem.empty()) {
-    return problem;
+  if (Problem problem = windows_name_problem("--output's file name", output_name)) {
+    return problem.message;
   }
-  return settings_problem(s);
+  return settings_problem(s).message;
 }
 
 // --help's line of row, and its lines after the first indented to stand under it.

@@ -70,8 +70,8 @@ Problem script_problem(const std::string& script) {
   for (char c : script) {
     if (c != '\n' && is_control(c)) return failure("the script must hold no control character");
   }
-  if (std::string problem = utf8_problem(script); !problem.empty()) {
-    return failure("the script is not valid UTF-8: " + problem);
+  if (Problem problem = utf8_problem(script)) {
+    return failure("the script is not valid UTF-8: " + problem.message);
   }
   return {};
 }
@@ -143,9 +143,9 @@ Problem filled_script_problem(const std::string& script_template, const WrapperS
   // with it is whole exactly when each value is, on its own. Filled only to say what is wrong.
   bool whole = !text.empty() && text.back() == '\n';
   for (const std::string& value : script_values(settings)) {
-    whole =
-        whole && utf8_problem(value).empty() &&
-        std::none_of(value.begin(), value.end(), [](char c) { return c != '\n' && is_control(c); });
+    whole = whole && !utf8_problem(value) && std::none_of(value.begin(), value.end(), [](char c) {
+              return c != '\n' && is_control(c);
+            });
   }
   std::string script;
   return whole ? Problem{} : fill_script_template(script_template, settings, &script);

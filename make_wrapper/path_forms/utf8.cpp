@@ -33,8 +33,8 @@ size_t sequence_length(unsigned char lead) {
 }
 
 // What is wrong with the sequence of length bytes at at, whose bytes are all there and all
-// continuation bytes after the lead; empty when nothing is.
-std::string sequence_problem(const std::string& text, size_t at, size_t length) {
+// continuation bytes after the lead; none when nothing is.
+Problem sequence_problem(const std::string& text, size_t at, size_t length) {
   unsigned code_point = static_cast<unsigned char>(text[at]) & (0x7F >> length);
   for (size_t i = 1; i < length; ++i) {
     code_point = code_point << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
@@ -42,24 +42,25 @@ std::string sequence_problem(const std::string& text, size_t at, size_t length) 
   const unsigned least_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
   bool overlong = code_point < least_for_length[length];
   bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
-  if (!overlong && !surrogate && code_point <= 0x10FFFF) return "";
+  if (!overlong && !surrogate && code_point <= 0x10FFFF) return {};
   // Described only when wrong: a run reads every byte of the script it carries.
   std::string bytes = hex_bytes(text, at, length);
   std::string where = " at byte " + std::to_string(at + 1);
   if (overlong) {
-    return "an overlong form: " + bytes + where + " is " + code_point_text(code_point) +
-           " in more bytes than it takes";
+    return usage_error("an overlong form: " + bytes + where + " is " + code_point_text(code_point) +
+                       " in more bytes than it takes");
   }
   if (surrogate) {
-    return "a surrogate: " + bytes + where + " is " + code_point_text(code_point) +
-           ", which only UTF-16 uses, in pairs";
+    return usage_error("a surrogate: " + bytes + where + " is " + code_point_text(code_point) +
+                       ", which only UTF-16 uses, in pairs");
   }
-  return "a code point beyond U+10FFFF: " + bytes + where + " is " + code_point_text(code_point);
+  return usage_error("a code point beyond U+10FFFF: " + bytes + where + " is " +
+                     code_point_text(code_point));
 }
 
 }  // namespace
 
-std::string utf8_problem(const std::string& text) {
+Problem utf8_problem(const std::string& text) {
   size_t at = 0;
   while (at < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[at]);
@@ -69,24 +70,24 @@ std::string utf8_problem(const std::string& text) {
     }
     std::string where = " at byte " + std::to_string(at + 1);
     if (is_continuation(lead)) {
-      return "a stray continuation byte: " + hex_bytes(text, at, 1) + where +
-             " follows no lead byte";
+      return usage_error("a stray continuation byte: " + hex_bytes(text, at, 1) + where +
+                         " follows no lead byte");
     }
     size_t length = sequence_length(lead);
     if (length == 0) {
       // 0xF8 to 0xFF would begin sequences of five bytes or more, beyond any code point.
-      return "a byte that never stands in UTF-8: " + hex_bytes(text, at, 1) + where;
+      return usage_error("a byte that never stands in UTF-8: " + hex_bytes(text, at, 1) + where);
     }
     for (size_t i = 1; i < length; ++i) {
       if (at + i >= text.size() || !is_continuation(static_cast<unsigned char>(text[at + i]))) {
-        return "a sequence cut short: " + hex_bytes(text, at, i) + where + " begins one of " +
-               std::to_string(length) + " bytes";
+        return usage_error("a sequence cut short: " + hex_bytes(text, at, i) + where +
+                           " begins one of " + std::to_string(length) + " bytes");
       }
     }
-    if (std::string problem = sequence_problem(text, at, length); !problem.empty()) return problem;
+    if (Problem problem = sequence_problem(text, at, length)) return problem;
     at += length;
   }
-  return "";
+  return {};
 }
 
 size_t utf16_length(const std::string& text) {

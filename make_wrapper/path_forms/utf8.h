@@ -4,10 +4,12 @@
 
 #include <string>
 
-// An empty string when text is valid UTF-8, otherwise what is wrong with it and where: a stray
-// continuation byte, a sequence cut short, an overlong form, a surrogate, a code point beyond
-// U+10FFFF, or a byte that never stands in UTF-8.
-std::string utf8_problem(const std::string& text);
+#include "make_wrapper/problem.h"
+
+// None when text is valid UTF-8, otherwise a usage error that says what is wrong with it and where,
+// for the caller to name what text is: a stray continuation byte, a sequence cut short, an
+// overlong form, a surrogate, a code point beyond U+10FFFF, or a byte that never stands in UTF-8.
+Problem utf8_problem(const std::string& text);
 
 // The length of valid UTF-8 text in UTF-16 code units, in which Windows measures a path.
 size_t utf16_length(const std::string& text);

@@ -19,7 +19,7 @@ TEST(Utf8, AcceptsEveryValidFormFromAsciiToTheLastCodePoint) {
       "\xf4\x8f\xbf\xbf",  // U+10FFFF, the last code point
   };
   for (const char* text : valid) {
-    EXPECT_EQ(utf8_problem(text), "") << testing::PrintToString(std::string(text));
+    EXPECT_EQ(utf8_problem(text).message, "") << testing::PrintToString(std::string(text));
   }
 }
 
@@ -53,7 +53,7 @@ TEST(Utf8, NamesEachKindOfInvalidSequenceAndWhereItStands) {
       {"\xff", "a byte that never stands in UTF-8: 0xFF at byte 1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(utf8_problem(c.text), c.problem) << testing::PrintToString(c.text);
+    EXPECT_EQ(utf8_problem(c.text).message, c.problem) << testing::PrintToString(c.text);
   }
 }
 

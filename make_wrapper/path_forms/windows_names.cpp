@@ -20,38 +20,44 @@ constexpr char refused_characters[] = "\"*:<>?|\\";
 
 }  // namespace
 
-std::string windows_name_problem(const std::string& what, const std::string& name) {
+Problem windows_name_problem(const std::string& what, const std::string& name) {
   for (char c : name) {
     if (c > 0 && c < 0x20) {
-      return what + " must not hold a control character, which no Windows file name holds";
+      return usage_error(what +
+                         " must not hold a control character, which no Windows file name holds");
     }
   }
   if (size_t at = name.find_first_of(refused_characters); at != std::string::npos) {
-    return what + " must not hold '" + name[at] +
-           "', which no Windows file name holds (none holds \" * : < > ? | or a backslash): '" +
-           name + "'";
+    return usage_error(
+        what + " must not hold '" + name[at] +
+        "', which no Windows file name holds (none holds \" * : < > ? | or a backslash): '" + name +
+        "'");
   }
   if (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
-    return what + " must not end in a dot or a blank, which Windows drops: '" + name + "'";
+    return usage_error(what + " must not end in a dot or a blank, which Windows drops: '" + name +
+                       "'");
   }
   if (is_device_name(name)) {
-    return what +
-           " is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to "
-           "LPT9 name devices, with any extension): '" +
-           name + "'";
+    return usage_error(
+        what +
+        " is a name no Windows file may have (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to "
+        "LPT9 name devices, with any extension): '" +
+        name + "'");
   }
-  return "";
+  return {};
 }
 
-std::string windows_component_problem(const std::string& option, const std::string& component) {
-  if (component == "." || component == "..") return "";
+Problem windows_component_problem(const std::string& option, const std::string& component) {
+  if (component == "." || component == "..") return {};
   std::string head = option + " names a directory that Windows cannot name: '" + component + "' ";
   if (size_t at = component.find_first_of("\"*<>?|"); at != std::string::npos) {
-    return head + "holds '" + component[at] +
-           "', which no Windows file name holds (none holds \" * : < > ? | or a backslash)";
+    return usage_error(
+        head + "holds '" + component[at] +
+        "', which no Windows file name holds (none holds \" * : < > ? | or a backslash)");
   }
   if (!component.empty() && (component.back() == '.' || component.back() == ' ')) {
-    return head + "ends in a dot or a blank, which Windows drops, to name another or none";
+    return usage_error(head +
+                       "ends in a dot or a blank, which Windows drops, to name another or none");
   }
-  return "";
+  return {};
 }

@@ -5,12 +5,14 @@
 
 #include <string>
 
-// An empty string when name, which what names in a message ("--target-program", "--output's file
-// name"), is one no Windows rule refuses; otherwise what is wrong, naming the rule and the name.
-std::string windows_name_problem(const std::string& what, const std::string& name);
+#include "make_wrapper/problem.h"
 
-// An empty string when component, a directory's name in a path given for option, is one that
-// Windows can name; otherwise what is wrong, naming the option, the name and the rule. "." and
+// None when name, which what names in a message ("--target-program", "--output's file name"), is
+// one no Windows rule refuses; otherwise a usage error that names the rule and the name.
+Problem windows_name_problem(const std::string& what, const std::string& name);
+
+// None when component, a directory's name in a path given for option, is one that Windows can
+// name; otherwise a usage error that names the option, the name and the rule. "." and
 // ".." pass, and so do the characters that the directory checks word themselves (":", "\\" and
 // control characters).
-std::string windows_component_problem(const std::string& option, const std::string& component);
+Problem windows_component_problem(const std::string& option, const std::string& component);

@@ -80,13 +80,14 @@ bool lies_in_tree(const std::string& root, const std::string& path) {
   return !root.empty() && components_below(root, path, &below);
 }
 
-std::string tree_component_problem(const std::string& option, const std::string& path) {
+Problem tree_component_problem(const std::string& option, const std::string& path) {
   for (const std::string& part : components_of(path)) {
     if (part == "." || part == "..") {
-      return option + " must name no '.' or '..' component in a tree that may move: '" + path + "'";
+      return usage_error(option + " must name no '.' or '..' component in a tree that may move: '" +
+                         path + "'");
     }
   }
-  return "";
+  return {};
 }
 
 std::string windows_tree_path(const TreePlace& place) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "make_wrapper/path_forms/path_forms.h"
+#include "make_wrapper/problem.h"
 
 // A directory of the tree from the wrapper's directory, in each form: so many components up,
 // then the tail below the component they reach ("corvane/.libs"; empty for that one itself).
@@ -27,9 +28,9 @@ std::optional<TreePlace> tree_place(const PathForms& wrapper_root, const PathFor
 // Whether path lies in the tree at root (root itself included), both in one form.
 bool lies_in_tree(const std::string& root, const std::string& path);
 
-// An empty string when path names no "." or ".." component, which the tree's places would read
-// as directories; otherwise what is wrong, naming option and path.
-std::string tree_component_problem(const std::string& option, const std::string& path);
+// None when path names no "." or ".." component, which the tree's places would read as
+// directories; otherwise a usage error that names option and path.
+Problem tree_component_problem(const std::string& option, const std::string& path);
 
 // The place in the Windows form the wrapper carries: ".\.libs", "..\corvane\.libs", ".\".
 std::string windows_tree_path(const TreePlace& place);

@@ -62,10 +62,10 @@ TEST(TreePlaces, TwoSpellingsOfTheTopNameOneTree) {
 }
 
 TEST(TreePlaces, ATreeThatMayMoveNamesNoDotComponent) {
-  EXPECT_EQ(tree_component_problem("--tree-root", "/t/b"), "");
-  EXPECT_EQ(tree_component_problem("--tree-root", "/t/.libs"), "");
+  EXPECT_EQ(tree_component_problem("--tree-root", "/t/b").message, "");
+  EXPECT_EQ(tree_component_problem("--tree-root", "/t/.libs").message, "");
   for (const char* path : {"/t/./b", "/t/..", "Z:\\t\\..\\b", "/t/."}) {
-    EXPECT_NE(tree_component_problem("--tree-root", path), "") << path;
+    EXPECT_NE(tree_component_problem("--tree-root", path).message, "") << path;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "make_wrapper/path_forms/path_forms.h"
+#include "make_wrapper/problem.h"
 #include "make_wrapper/settings/tree_places.h"
 
 // The build tool's version and the stream editor that a wrapper names unless told otherwise.
@@ -28,9 +29,9 @@ struct WrapperSettings {
   std::vector<std::optional<TreePlace>> exe_places;
 };
 
-// An empty string when the settings can make a wrapper, otherwise what is wrong with them.
-std::string settings_problem(const WrapperSettings& settings);
+// None when the settings can make a wrapper, otherwise a usage error that says what is wrong.
+Problem settings_problem(const WrapperSettings& settings);
 
-// An empty string when the value given for option is valid UTF-8, otherwise a message that names
-// the option and says what is wrong.
-std::string utf8_option_problem(const std::string& option, const std::string& value);
+// None when the value given for option is valid UTF-8, otherwise a usage error that names the
+// option and says what is wrong.
+Problem utf8_option_problem(const std::string& option, const std::string& value);

@@ -15,11 +15,11 @@ TEST(Settings, AcceptsNamesAndDirectoriesInUtf8) {
   s.lib_dir = on_z("/b/\xd0\xae\xd0\xbd\xd0\xb8 \xe6\x97\xa5/.libs");  // both, and a blank
   s.exe_dirs = {s.lib_dir, on_z("/\xf0\x9f\x98\x80")};                 // beyond the BMP
   s.deplibs = {"../\xd0\xb1\xd0\xb8\xd0\xb1/lib.la"};
-  EXPECT_EQ(settings_problem(s), "");
+  EXPECT_EQ(settings_problem(s).message, "");
 }
 
 TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
-  EXPECT_EQ(settings_problem(demo_settings()), "");
+  EXPECT_EQ(settings_problem(demo_settings()).message, "");
   struct Case {
     const char* what;
     void (*spoil)(WrapperSettings&);
@@ -104,8 +104,10 @@ TEST(Settings, AcceptsTheDemoAndNamesEachBadInput) {
   for (const Case& c : cases) {
     WrapperSettings s = demo_settings();
     c.spoil(s);
-    std::string problem = settings_problem(s);
-    EXPECT_NE(problem.find(c.mentions), std::string::npos) << c.what << ": " << problem;
+    Problem problem = settings_problem(s);
+    EXPECT_EQ(problem.status, usage_status) << c.what;
+    EXPECT_NE(problem.message.find(c.mentions), std::string::npos)
+        << c.what << ": " << problem.message;
   }
 }
 
