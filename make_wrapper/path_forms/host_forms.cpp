@@ -58,6 +58,7 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
     return true;
   }
   source->mapping = wine_mapping(dosdevices, links);
+  source->wine_calls = host.windows;
   std::string prefix = dosdevices.substr(0, dosdevices.rfind('/'));
   if (!links.empty()) {
     source->origin = "the drives of the Wine prefix " + prefix;

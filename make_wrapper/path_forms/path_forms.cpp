@@ -8,6 +8,14 @@ namespace {
 bool other_form(const FormSource& source, const std::string& path, bool to_windows,
                 std::string* other, std::string* problem) {
   if (!source.cygpath.empty()) return ask_cygpath(source.cygpath, path, to_windows, other, problem);
+  // Wine's own answer, by what the path names, where it falls on a drive whose POSIX form the
+  // mapping knows, so that the way back names the directory as the way there did.
+  std::string by_wine, back, unused;
+  if (to_windows && source.wine_calls && tool_host::wine_windows_name(path, &by_wine) &&
+      posix_form_of(source.mapping, by_wine, &back, &unused)) {
+    *other = by_wine;
+    return true;
+  }
   return to_windows ? windows_form_of(source.mapping, path, other, problem)
                     : posix_form_of(source.mapping, path, other, problem);
 }

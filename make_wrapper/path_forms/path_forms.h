@@ -13,11 +13,14 @@ struct PathForms {
 };
 
 // Where the other form of a path comes from: the cygpath of the MSYS2 or Cygwin that
-// make-wrapper runs inside, when cygpath is set, otherwise mapping.
+// make-wrapper runs inside, when cygpath is set, otherwise mapping; with wine_calls, a Windows
+// form comes from Wine's own file calls (tool_host::wine_windows_name), which choose the drive by
+// what the path names, not by its spelling, where that drive is one of mapping.
 struct FormSource {
   PathMapping mapping;
   std::string cygpath;
   std::string origin;  // what the source is, as a message names it: "the drives of the Wine ..."
+  bool wine_calls = false;
 };
 
 // The form that this host's files take: Windows on Windows, POSIX elsewhere.

@@ -525,4 +525,6 @@ void wine_drives(std::string* dosdevices,
   std::sort(drives->begin(), drives->end());
 }
 
+bool wine_windows_name(const std::string&, std::string*) { return false; }
+
 }  // namespace tool_host

@@ -646,10 +646,12 @@ ProgramRun output_of(const std::vector<std::string>& command, OutputBounds bound
 
 namespace {
 
-// Wine's own interfaces, which Windows lacks: a kernel32 export that names a Windows path's file
-// on the host, and a request of its mount manager that gives a drive's link as it stands in the
-// prefix.
+// Wine's own interfaces, which Windows lacks: kernel32 exports that convert a path between its
+// Windows form and the host's as Wine's file calls do at the time of the call, through the
+// prefix's drive links as they stand (a drive linked while Wine's server runs too), and a
+// request of its mount manager that gives a drive's link as it stood when the server started.
 using UnixFileName = char*(__cdecl*)(const wchar_t*);
+using DosFileName = wchar_t*(__cdecl*)(const char*);
 constexpr DWORD query_unix_drive = CTL_CODE(0x6d, 33, METHOD_BUFFERED, FILE_READ_ACCESS);
 struct UnixDrive {
   ULONG size;
@@ -663,13 +665,31 @@ struct UnixDrive {
   USHORT label_offset;
 };
 
-// Where the link of drive (a lower-case letter) points; empty when the drive is not there.
+template <typename Function>
+Function wine_export(const char* name) {
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// The host's form of a Windows path as Wine names it; empty when Wine does not.
+std::string unix_name_of(UnixFileName unix_file_name, const std::string& windows) {
+  std::wstring path = wide(windows);
+  char* named = unix_file_name(path.c_str());
+  if (named == nullptr) return "";
+  std::string posix = named;
+  HeapFree(GetProcessHeap(), 0, named);
+  return posix;
+}
+
+// Where the link of drive (a lower-case letter) pointed when Wine's server started; empty when
+// the mount manager did not know the drive.
 std::string drive_link(HANDLE manager, wchar_t letter) {
   UnixDrive asked = {};
   asked.letter = letter;
   alignas(UnixDrive) char answer[4096];
   DWORD got = 0;
-  if (!DeviceIoControl(manager, query_unix_drive, &asked, sizeof asked, answer, sizeof answer, &got,
+  if (manager == INVALID_HANDLE_VALUE ||
+      !DeviceIoControl(manager, query_unix_drive, &asked, sizeof asked, answer, sizeof answer, &got,
                        nullptr) ||
       got < sizeof(UnixDrive)) {
     return "";
@@ -680,16 +700,38 @@ std::string drive_link(HANDLE manager, wchar_t letter) {
   return std::string(target, strnlen(target, got - drive->mount_point_offset));
 }
 
-// The dosdevices directory, from where Wine puts a drive's root: ".../dosdevices/c:/".
-std::string dosdevices_of(UnixFileName unix_file_name, const std::string& drive) {
-  std::wstring root = wide(drive + "\\");
-  char* named = unix_file_name(root.c_str());
-  if (named == nullptr) return "";
-  std::string path = named;
+std::string without_trailing_slashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool wine_windows_name(const std::string& posix, std::string* windows) {
+  auto dos_file_name = wine_export<DosFileName>("wine_get_dos_file_name");
+  if (dos_file_name == nullptr) return false;
+  wchar_t* named = dos_file_name(posix.c_str());
+  if (named == nullptr) return false;
+  *windows = narrow(named);
   HeapFree(GetProcessHeap(), 0, named);
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash);
+  // A path that no drive reaches Wine names in its own namespace, \\?\unix\..., which no
+  // Windows list can hold.
+  return !windows->starts_with("\\\\?\\");
+}
+
+namespace {
+
+// Where drive's link points as Wine's mount manager gave it when the server started, when that
+// still reaches the directory that Wine's file calls reach for the drive now; empty otherwise:
+// a drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
+// names its directory only through the link, ".../dosdevices/d:", which no list can hold).
+std::string drive_root(HANDLE manager, const std::string& dosdevices, char letter) {
+  std::string link = drive_link(manager, static_cast<wchar_t>(letter));
+  if (link.empty()) return "";
+  std::string windows;
+  std::string lexical = link.starts_with("/") ? link : dosdevices + "/" + link;
+  if (!wine_windows_name(lexical, &windows) || !same_file(windows, {letter, ':', '\\'})) return "";
+  return link;
 }
 
 }  // namespace
@@ -698,23 +740,23 @@ void wine_drives(std::string* dosdevices,
                  std::vector<std::pair<std::string, std::string>>* drives) {
   dosdevices->clear();
   drives->clear();
-  auto unix_file_name = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  auto unix_file_name = wine_export<UnixFileName>("wine_get_unix_file_name");
   if (unix_file_name == nullptr) return;
+  // Every drive but Z:, which Wine names "/" when it is the root, lies at ".../dosdevices/x:/".
+  for (char letter = 'a'; letter <= 'z' && dosdevices->empty(); ++letter) {
+    std::string root = without_trailing_slashes(unix_name_of(unix_file_name, {letter, ':', '\\'}));
+    std::string link = {'/', letter, ':'};
+    if (root.ends_with("/dosdevices" + link)) *dosdevices = root.substr(0, root.size() - 3);
+  }
+  if (dosdevices->empty()) return;
   HANDLE manager =
       CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return;
-  for (wchar_t letter = L'a'; letter <= L'z'; ++letter) {
-    std::string target = drive_link(manager, letter);
-    if (target.empty()) continue;
-    std::string name = {static_cast<char>(letter), ':'};
-    drives->emplace_back(name, target);
-    if (dosdevices->empty()) *dosdevices = dosdevices_of(unix_file_name, name);
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    std::string root = drive_root(manager, *dosdevices, letter);
+    if (!root.empty()) drives->emplace_back(std::string{letter, ':'}, root);
   }
-  CloseHandle(manager);
-  // Drives whose prefix Wine does not name are drives of no prefix the lists can name.
-  if (dosdevices->empty()) drives->clear();
+  if (manager != INVALID_HANDLE_VALUE) CloseHandle(manager);
 }
 
 }  // namespace tool_host

@@ -279,5 +279,19 @@ make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
 [ -z "$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')" ] ||
   fail "a later run left $(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')"
 
+# A drive linked anew while Wine's server runs: its mount manager still gives the link as it
+# stood, which now reaches another directory than Wine's file calls do, so that form is not taken,
+# and a directory only that drive reaches has no POSIX form rather than another directory's.
+test_case="a drive linked anew while Wine's server runs"
+mkdir -p "$scratch/linked/.libs"
+ln -sfn "$scratch/linked" "$prefix/dosdevices/w:"
+make_from_cmd "$scratch/linked.out" "$scratch/linked.err" --arch "$arch" --program-name x \
+  --lib-dir 'W:\.libs' --output 'C:\x.exe'
+said=$(tr -d '\r' <"$scratch/linked.err")
+ln -sfn "$drive" "$prefix/dosdevices/w:"
+[ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
+gives a POSIX form to 'W:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "status $status: $said"
+
 test_case=
 finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
