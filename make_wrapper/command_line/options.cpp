@@ -240,17 +240,19 @@ Problem take_forms(const FormSource& source, const std::string& option, const st
   // As given, before the system's resolution drops what Windows drops, and as mapped.
   bool posix = is_absolute_posix(given);
   if (Problem problem = components_problem(option, given, posix ? "/" : "/\\")) return problem;
-  std::string problem;
-  if (!forms_of(source, given, forms, &problem)) return usage_error(option + " " + problem);
+  if (Problem problem = forms_of(source, given, forms)) {
+    problem.message = option + " " + problem.message;
+    return problem;
+  }
   return components_problem(option, forms->windows, "\\");
 }
 
 // Each directory of the command line, and a wrapper given in Windows form, in both forms.
 Problem take_directories(const Given& given, const HostFacts& host, Request* request) {
   WrapperSettings& s = request->settings;
-  std::string refused;
-  if (!host_form_source(given.path_maps, given.drive, host, &request->path_forms, &refused)) {
-    return usage_error(refused);
+  if (Problem problem =
+          host_form_source(given.path_maps, given.drive, host, &request->path_forms)) {
+    return problem;
   }
   const FormSource& source = request->path_forms;
   if (Problem problem = take_forms(source, "--lib-dir", given.lib_dir, &s.lib_dir)) return problem;
