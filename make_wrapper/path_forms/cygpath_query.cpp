@@ -3,50 +3,45 @@
 #include "make_wrapper/path_forms/path_mapping.h"
 #include "make_wrapper/system/tool_host.h"
 
-bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
-                 std::string* answer, std::string* problem) {
+Problem ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
+                    std::string* answer) {
   std::string out;
   tool_host::ProgramRun run =
       tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, cygpath_bounds, &out);
   std::string asked =
       cygpath + " for the " + (to_windows ? "Windows" : "POSIX") + " form of '" + path + "'";
   if (run.error) {
-    *problem = "cannot ask " + asked + ": " +
-               (run.no_pipe ? "cannot make a pipe" : "cannot start " + cygpath) + ": " +
-               tool_host::error_text(run.error);
-    return false;
+    return usage_error("cannot ask " + asked + ": " +
+                       (run.no_pipe ? "cannot make a pipe" : "cannot start " + cygpath) + ": " +
+                       tool_host::error_text(run.error));
   }
   if (run.too_slow) {
-    *problem = "cannot ask " + asked + ": " + cygpath + " gave no answer within " +
-               std::to_string(cygpath_bounds.milliseconds / 1000) + " seconds";
-    return false;
+    return usage_error("cannot ask " + asked + ": " + cygpath + " gave no answer within " +
+                       std::to_string(cygpath_bounds.milliseconds / 1000) + " seconds");
   }
   if (run.too_long) {
-    *problem = "cannot ask " + asked + ": " + cygpath + " answered more than " +
-               std::to_string(cygpath_bounds.bytes) + " bytes";
-    return false;
+    return usage_error("cannot ask " + asked + ": " + cygpath + " answered more than " +
+                       std::to_string(cygpath_bounds.bytes) + " bytes");
   }
   if (run.status < 0) {
-    *problem = "cannot ask " + asked + ": " + cygpath + " did not end normally";
-    return false;
+    return usage_error("cannot ask " + asked + ": " + cygpath + " did not end normally");
   }
   if (run.status != 0) {
-    *problem = "cannot ask " + asked + ": it ended with status " + std::to_string(run.status);
-    return false;
+    return usage_error("cannot ask " + asked + ": it ended with status " +
+                       std::to_string(run.status));
   }
   // It ends its line as its system does.
   if (!out.empty() && out.back() == '\n') out.pop_back();
   if (!out.empty() && out.back() == '\r') out.pop_back();
   if (out.empty() || out.find_first_of("\r\n") != std::string::npos) {
-    *problem = "cannot ask " + asked + ": it answered other than one line";
-    return false;
+    return usage_error("cannot ask " + asked + ": it answered other than one line");
   }
   // A relative path would name another directory from each directory a program runs in.
   if (to_windows ? !is_absolute_windows(out) : !is_absolute_posix(out)) {
-    *problem = "cannot ask " + asked + ": it answered '" + out + "', which is not an absolute " +
-               (to_windows ? "Windows" : "POSIX") + " path";
-    return false;
+    return usage_error("cannot ask " + asked + ": it answered '" + out +
+                       "', which is not an absolute " + (to_windows ? "Windows" : "POSIX") +
+                       " path");
   }
   *answer = out;
-  return true;
+  return {};
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "make_wrapper/problem.h"
 #include "make_wrapper/system/tool_host.h"
 
 // How long cygpath may take to answer, and how much: a path, even the longest, is far less; a
@@ -11,8 +12,8 @@
 inline constexpr tool_host::OutputBounds cygpath_bounds = {10000, 65536};
 
 // The Windows form of an absolute POSIX path (to_windows) or the POSIX form of an absolute
-// Windows path, as the cygpath program at cygpath answers it ("-w -a PATH", "-u -a PATH"); false
-// with *problem set, naming the path, when cygpath cannot be started, fails, passes
-// cygpath_bounds, or answers other than one line that is an absolute path of the form asked for.
-bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
-                 std::string* answer, std::string* problem);
+// Windows path, as the cygpath program at cygpath answers it ("-w -a PATH", "-u -a PATH"); a
+// usage error that names the path when cygpath cannot be started, fails, passes cygpath_bounds,
+// or answers other than one line that is an absolute path of the form asked for.
+Problem ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
+                    std::string* answer);

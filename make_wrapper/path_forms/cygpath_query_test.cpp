@@ -48,8 +48,9 @@ TEST(AskCygpath, TakesItsOneLineAnswerInEitherDirection) {
       {"/b/at-the-bound", true, "C:\\" + std::string(65532, 'a')},
   };
   for (const Case& c : cases) {
-    std::string answer, problem;
-    EXPECT_TRUE(ask_cygpath(cygpath, c.path, c.to_windows, &answer, &problem)) << problem;
+    std::string answer;
+    Problem problem = ask_cygpath(cygpath, c.path, c.to_windows, &answer);
+    EXPECT_FALSE(problem) << problem.message;
     EXPECT_EQ(answer, c.answer);
   }
 }
@@ -95,9 +96,10 @@ TEST(AskCygpath, SaysWhyThereIsNoAnswer) {
            " answered more than 65536 bytes"},
   };
   for (const Case& c : cases) {
-    std::string answer = "untouched", problem;
-    EXPECT_FALSE(ask_cygpath(c.cygpath, c.path, true, &answer, &problem));
-    EXPECT_EQ(problem, c.problem);
+    std::string answer = "untouched";
+    Problem problem = ask_cygpath(c.cygpath, c.path, true, &answer);
+    EXPECT_EQ(problem.status, usage_status);
+    EXPECT_EQ(problem.message, c.problem);
     EXPECT_EQ(answer, "untouched");
   }
 }
@@ -105,11 +107,12 @@ TEST(AskCygpath, SaysWhyThereIsNoAnswer) {
 // The POSIX form asked for is an absolute POSIX path too.
 TEST(AskCygpath, TakesNoRelativePosixForm) {
   const std::string cygpath = stand_in_cygpath();
-  std::string answer, problem;
-  EXPECT_FALSE(ask_cygpath(cygpath, "C:\\relative=b/c", false, &answer, &problem));
-  EXPECT_EQ(problem, "cannot ask " + cygpath +
-                         " for the POSIX form of 'C:\\relative=b/c': it answered 'b/c', which is "
-                         "not an absolute POSIX path");
+  std::string answer;
+  Problem problem = ask_cygpath(cygpath, "C:\\relative=b/c", false, &answer);
+  EXPECT_EQ(problem.message,
+            "cannot ask " + cygpath +
+                " for the POSIX form of 'C:\\relative=b/c': it answered 'b/c', which is "
+                "not an absolute POSIX path");
 }
 
 // Whether the process pid runs, given the moment its killed parent's orphan takes to be
@@ -131,10 +134,10 @@ bool runs(int pid) {
 TEST(AskCygpath, EndsACygpathThatHangs) {
   const std::string cygpath = stand_in_cygpath();
   std::string pid_file = testing::TempDir() + "cygpath-hangs.pid";
-  std::string answer, problem;
-  EXPECT_FALSE(ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer, &problem));
-  EXPECT_EQ(problem, "cannot ask " + cygpath + " for the Windows form of '/b/hangs=" + pid_file +
-                         "': " + cygpath + " gave no answer within 10 seconds");
+  std::string answer;
+  Problem problem = ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer);
+  EXPECT_EQ(problem.message, "cannot ask " + cygpath + " for the Windows form of '/b/hangs=" +
+                                 pid_file + "': " + cygpath + " gave no answer within 10 seconds");
   FILE* file = fopen(pid_file.c_str(), "r");
   ASSERT_NE(file, nullptr);
   int pid = 0;

@@ -5,19 +5,19 @@
 
 namespace {
 
-bool other_form(const FormSource& source, const std::string& path, bool to_windows,
-                std::string* other, std::string* problem) {
-  if (!source.cygpath.empty()) return ask_cygpath(source.cygpath, path, to_windows, other, problem);
+Problem other_form(const FormSource& source, const std::string& path, bool to_windows,
+                   std::string* other) {
+  if (!source.cygpath.empty()) return ask_cygpath(source.cygpath, path, to_windows, other);
   // Wine's own answer, by what the path names, where it falls on a drive whose POSIX form the
   // mapping knows, so that the way back names the directory as the way there did.
-  std::string by_wine, back, unused;
+  std::string by_wine, back;
   if (to_windows && source.wine_calls && tool_host::wine_windows_name(path, &by_wine) &&
-      posix_form_of(source.mapping, by_wine, &back, &unused)) {
+      !posix_form_of(source.mapping, by_wine, &back)) {
     *other = by_wine;
-    return true;
+    return {};
   }
-  return to_windows ? windows_form_of(source.mapping, path, other, problem)
-                    : posix_form_of(source.mapping, path, other, problem);
+  return to_windows ? windows_form_of(source.mapping, path, other)
+                    : posix_form_of(source.mapping, path, other);
 }
 
 }  // namespace
@@ -47,10 +47,11 @@ Problem native_of(const FormSource& source, const std::string& path, bool given_
     *native = given_posix ? path : windows_normal(path);
     return {};
   }
-  std::string why;
-  if (!other_form(source, given_posix ? path : windows_normal(path), given_posix, native, &why)) {
-    return usage_error("has no " + std::string(given_posix ? "Windows" : "POSIX") + " form: " +
-                       why + " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)");
+  if (Problem why =
+          other_form(source, given_posix ? path : windows_normal(path), given_posix, native)) {
+    return usage_error("has no " + std::string(given_posix ? "Windows" : "POSIX") +
+                       " form: " + why.message + " (by " + source.origin +
+                       "; --path-map POSIX=WINDOWS gives one)");
   }
   if (!given_posix) *native = tool_host::spelled_as_windows_finds(*native);
   return {};
@@ -75,10 +76,11 @@ Problem forms_of(const FormSource& source, const std::string& path, PathForms* f
     resolved += tool_host::path_separators[0];
   }
   bool windows_host = tool_host::native_paths_are_windows;
-  std::string other, why;
-  if (!other_form(source, resolved, !windows_host, &other, &why)) {
-    return usage_error("has no " + std::string(windows_host ? "POSIX" : "Windows") + " form: " +
-                       why + " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)");
+  std::string other;
+  if (Problem why = other_form(source, resolved, !windows_host, &other)) {
+    return usage_error("has no " + std::string(windows_host ? "POSIX" : "Windows") +
+                       " form: " + why.message + " (by " + source.origin +
+                       "; --path-map POSIX=WINDOWS gives one)");
   }
   *forms = windows_host ? PathForms{other, resolved} : PathForms{resolved, other};
   return {};

@@ -178,48 +178,43 @@ Problem user_mapping(const std::vector<std::string>& path_maps, const std::strin
   return {};
 }
 
-bool windows_form_of(const PathMapping& mapping, const std::string& posix, std::string* windows,
-                     std::string* problem) {
+Problem windows_form_of(const PathMapping& mapping, const std::string& posix,
+                        std::string* windows) {
   if (!is_absolute_posix(posix)) {
-    *problem = "not an absolute POSIX path: '" + posix + "'";
-    return false;
+    return usage_error("not an absolute POSIX path: '" + posix + "'");
   }
   if (mapping.unc_as_double_slash && is_unc(posix)) {
     *windows = with_separator(posix, '\\');
-    return true;
+    return {};
   }
   const PathPair* pair = longest_match(mapping, posix, false);
   if (pair == nullptr) {
-    *problem = "no path mapping gives a Windows form to '" + posix + "'";
-    return false;
+    return usage_error("no path mapping gives a Windows form to '" + posix + "'");
   }
   std::string rest = posix.substr(without_trailing_separators(pair->posix).size());
   *windows =
       without_trailing_separators(windows_normal(pair->windows)) + with_separator(rest, '\\');
   // A drive's root keeps its separator: "C:" alone is the drive's current directory.
   if (windows->size() == 2) *windows += '\\';
-  return true;
+  return {};
 }
 
-bool posix_form_of(const PathMapping& mapping, const std::string& windows, std::string* posix,
-                   std::string* problem) {
+Problem posix_form_of(const PathMapping& mapping, const std::string& windows, std::string* posix) {
   if (!is_absolute_windows(windows)) {
-    *problem = "not an absolute Windows path: '" + windows + "'";
-    return false;
+    return usage_error("not an absolute Windows path: '" + windows + "'");
   }
   std::string normal = windows_normal(windows);
   const PathPair* pair = longest_match(mapping, normal, true);
   if (pair == nullptr && mapping.unc_as_double_slash && is_unc(normal)) {
     *posix = with_separator(normal, '/');
-    return true;
+    return {};
   }
   if (pair == nullptr) {
-    *problem = "no path mapping gives a POSIX form to '" + windows + "'";
-    return false;
+    return usage_error("no path mapping gives a POSIX form to '" + windows + "'");
   }
   std::string rest =
       normal.substr(without_trailing_separators(windows_normal(pair->windows)).size());
   std::string form = without_trailing_separators(pair->posix) + with_separator(rest, '/');
   *posix = form.empty() ? std::string(1, '/') : form;
-  return true;
+  return {};
 }

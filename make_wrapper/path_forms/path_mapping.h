@@ -61,13 +61,11 @@ PathMapping cygwin_mapping(const std::string& root);
 Problem user_mapping(const std::vector<std::string>& path_maps, const std::string& drive,
                      PathMapping* mapping);
 
-// The Windows form of an absolute POSIX path; false with *problem set, naming the path, when it
-// is not absolute or no pair of mapping reaches it.
-bool windows_form_of(const PathMapping& mapping, const std::string& posix, std::string* windows,
-                     std::string* problem);
+// The Windows form of an absolute POSIX path; a usage error that names the path when it is not
+// absolute or no pair of mapping reaches it.
+Problem windows_form_of(const PathMapping& mapping, const std::string& posix, std::string* windows);
 
 // The POSIX form of an absolute Windows path (a drive letter of either case or a UNC path, with
-// either separator); false with *problem set, naming the path, when it is neither or no pair of
-// mapping reaches it.
-bool posix_form_of(const PathMapping& mapping, const std::string& windows, std::string* posix,
-                   std::string* problem);
+// either separator); a usage error that names the path when it is neither or no pair of mapping
+// reaches it.
+Problem posix_form_of(const PathMapping& mapping, const std::string& windows, std::string* posix);

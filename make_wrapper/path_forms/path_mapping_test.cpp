@@ -18,19 +18,19 @@ struct Case {
 
 void expect_windows_forms(const PathMapping& mapping, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    std::string windows, problem;
-    bool mapped = windows_form_of(mapping, c.from, &windows, &problem);
-    EXPECT_EQ(mapped, c.problem.empty()) << c.what;
-    EXPECT_EQ(mapped ? windows : problem, mapped ? c.to : c.problem) << c.what;
+    std::string windows;
+    Problem problem = windows_form_of(mapping, c.from, &windows);
+    EXPECT_EQ(problem.status, c.problem.empty() ? 0 : usage_status) << c.what;
+    EXPECT_EQ(problem ? problem.message : windows, problem ? c.problem : c.to) << c.what;
   }
 }
 
 void expect_posix_forms(const PathMapping& mapping, const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    std::string posix, problem;
-    bool mapped = posix_form_of(mapping, c.from, &posix, &problem);
-    EXPECT_EQ(mapped, c.problem.empty()) << c.what;
-    EXPECT_EQ(mapped ? posix : problem, mapped ? c.to : c.problem) << c.what;
+    std::string posix;
+    Problem problem = posix_form_of(mapping, c.from, &posix);
+    EXPECT_EQ(problem.status, c.problem.empty() ? 0 : usage_status) << c.what;
+    EXPECT_EQ(problem ? problem.message : posix, problem ? c.problem : c.to) << c.what;
   }
 }
 
@@ -191,9 +191,11 @@ TEST(PathMapping, GivesEachFormBackFromTheOther) {
   };
   for (const RoundTrip& trip : trips) {
     for (const std::string& path : trip.posix_paths) {
-      std::string windows, back, problem;
-      ASSERT_TRUE(windows_form_of(trip.mapping, path, &windows, &problem)) << problem;
-      ASSERT_TRUE(posix_form_of(trip.mapping, windows, &back, &problem)) << problem;
+      std::string windows, back;
+      Problem problem = windows_form_of(trip.mapping, path, &windows);
+      ASSERT_FALSE(problem) << problem.message;
+      problem = posix_form_of(trip.mapping, windows, &back);
+      ASSERT_FALSE(problem) << problem.message;
       EXPECT_EQ(back, path) << trip.what << " through " << windows;
     }
   }
