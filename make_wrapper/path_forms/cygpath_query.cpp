@@ -4,10 +4,10 @@
 #include "make_wrapper/system/tool_host.h"
 
 bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
-                 std::string* answer, std::string* problem) {
+                 std::string* answer, std::string* problem, tool_host::OutputBounds bounds) {
   std::string out;
   tool_host::ProgramRun run =
-      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, cygpath_bounds, &out);
+      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, bounds, &out);
   std::string asked =
       cygpath + " for the " + (to_windows ? "Windows" : "POSIX") + " form of '" + path + "'";
   if (run.error) {
@@ -18,12 +18,12 @@ bool ask_cygpath(const std::string& cygpath, const std::string& path, bool to_wi
   }
   if (run.too_slow) {
     *problem = "cannot ask " + asked + ": " + cygpath + " gave no answer within " +
-               std::to_string(cygpath_bounds.milliseconds / 1000) + " seconds";
+               std::to_string(bounds.milliseconds / 1000) + " seconds";
     return false;
   }
   if (run.too_long) {
     *problem = "cannot ask " + asked + ": " + cygpath + " answered more than " +
-               std::to_string(cygpath_bounds.bytes) + " bytes";
+               std::to_string(bounds.bytes) + " bytes";
     return false;
   }
   if (run.status < 0) {

@@ -27,6 +27,7 @@ std::string stand_in_cygpath() {
       "  *past-the-bound*) printf 'C:\\\\'; fill 65533; echo ;;\n"
       "  *endless*) yes 'C:\\x' ;;\n"
       "  *hangs*) sleep 600 & echo $! >\"${3#*=}\"; wait ;;\n"
+      "  *answers-after*) sleep \"${3#*=}\"; echo 'C:\\slept' ;;\n"
       "  *crlf*) printf 'C:\\\\%s %s %s\\r\\n' \"$1\" \"$2\" \"$3\" ;;\n"
       "  *) if [ \"$1\" = -w ]; then printf 'C:\\\\%s %s %s\\n' \"$1\" \"$2\" \"$3\";\n"
       "     else printf '/%s %s %s\\n' \"$1\" \"$2\" \"$3\"; fi ;;\n"
@@ -127,14 +128,29 @@ bool runs(int pid) {
   return true;
 }
 
-// A cygpath that hangs is ended, with what it started, once its time is up.
+// The time limit from both sides, lowered to a second for the test: an answer well inside it is
+// taken, one a little past it is refused, and a cygpath that hangs is ended, with what it
+// started, once its time is up.
+constexpr tool_host::OutputBounds one_second = {1000, cygpath_bounds.bytes};
+
+TEST(AskCygpath, TakesAnAnswerWithinItsTimeOnly) {
+  const std::string cygpath = stand_in_cygpath();
+  std::string answer, problem;
+  EXPECT_TRUE(ask_cygpath(cygpath, "/b/answers-after=0.3", true, &answer, &problem, one_second))
+      << problem;
+  EXPECT_EQ(answer, "C:\\slept");
+  EXPECT_FALSE(ask_cygpath(cygpath, "/b/answers-after=1.5", true, &answer, &problem, one_second));
+  EXPECT_EQ(problem, "cannot ask " + cygpath + " for the Windows form of '/b/answers-after=1.5': " +
+                         cygpath + " gave no answer within 1 seconds");
+}
+
 TEST(AskCygpath, EndsACygpathThatHangs) {
   const std::string cygpath = stand_in_cygpath();
   std::string pid_file = testing::TempDir() + "cygpath-hangs.pid";
   std::string answer, problem;
-  EXPECT_FALSE(ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer, &problem));
+  EXPECT_FALSE(ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer, &problem, one_second));
   EXPECT_EQ(problem, "cannot ask " + cygpath + " for the Windows form of '/b/hangs=" + pid_file +
-                         "': " + cygpath + " gave no answer within 10 seconds");
+                         "': " + cygpath + " gave no answer within 1 seconds");
   FILE* file = fopen(pid_file.c_str(), "r");
   ASSERT_NE(file, nullptr);
   int pid = 0;
