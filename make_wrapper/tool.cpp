@@ -126,9 +126,8 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
 // this host's own left empty.
 PathForms output_directory_forms(const FormSource& source, const std::string& dir) {
   PathForms forms;
-  std::string problem;
-  if (!forms_of(source, dir, &forms, &problem)) {
-    report_warning("the wrapper's directory " + problem + ": " +
+  if (Problem problem = forms_of(source, dir, &forms)) {
+    report_warning("the wrapper's directory " + problem.message + ": " +
                    (tool_host::native_paths_are_windows ? "its script" : "Windows") +
                    " may not reach it there");
     forms = tool_host::native_paths_are_windows ? PathForms{"", dir} : PathForms{dir, ""};
@@ -176,8 +175,7 @@ Problem place_in_tree(const Request& request, WrapperSettings* s) {
       output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
   std::vector<PathForms> roots = {given};
   PathForms resolved;
-  std::string ignored;
-  if (forms_of(request.path_forms, absolute_directory(native_form(given)), &resolved, &ignored)) {
+  if (!forms_of(request.path_forms, absolute_directory(native_form(given)), &resolved)) {
     roots.push_back(resolved);
   }
   if (dir.windows.empty() || dir.posix.empty() || root_holding(roots, dir) == nullptr) {
@@ -358,9 +356,7 @@ int run_make_wrapper(const std::vector<std::string>& args, std::span<const Archi
   HostFacts host = facts_of_this_host();
   std::vector<Request> requests(wrappers.size());
   for (size_t i = 0; i < wrappers.size(); ++i) {
-    if (std::string problem = parse_command_line(wrappers[i], host, &requests[i]);
-        !problem.empty()) {
-      Problem refused = usage_error(problem);
+    if (Problem refused = parse_command_line(wrappers[i], host, &requests[i])) {
       return report(wrappers.size() == 1 ? refused
                                          : of_wrapper(refused, i + 1, wrappers.size(), ""));
     }

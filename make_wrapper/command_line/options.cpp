@@ -22,9 +22,9 @@ struct Given {
   std::optional<std::string> tree_root;
 };
 
-// Takes an option's value (empty for an option that takes none) into the request; an empty
-// string, or what is wrong with the value.
-using OptionSetter = std::string (*)(const std::string& value, Request* request, Given* given);
+// Takes an option's value (empty for an option that takes none) into the request; none, or a
+// usage error that says what is wrong with the value.
+using OptionSetter = Problem (*)(const std::string& value, Request* request, Given* given);
 
 // One option of make-wrapper's, the one place that says what it takes, what --help says of it and
 // where its value goes. A new option is a new row, in the place where --help is to list it.
@@ -50,7 +50,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->settings.program_name = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--target-program",
      .value = "FILE",
@@ -58,7 +58,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->settings.target_program = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--lib-dir",
      .value = "DIR",
@@ -69,7 +69,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request*, Given* given) {
            given->lib_dir = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--exe-dir",
      .value = "DIR",
@@ -79,7 +79,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request*, Given* given) {
            given->exe_dirs.push_back(value);
-           return std::string();
+           return Problem();
          }},
     {.name = "--deplib",
      .value = "PATH",
@@ -88,7 +88,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->settings.deplibs.push_back(value);
-           return std::string();
+           return Problem();
          }},
     {.name = "--path-map",
      .value = "POSIX=WINDOWS",
@@ -98,7 +98,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request*, Given* given) {
            given->path_maps.push_back(value);
-           return std::string();
+           return Problem();
          }},
     {.name = "--drive",
      .value = "X:",
@@ -106,7 +106,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request*, Given* given) {
            given->drive = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--quarnel-version",
      .value = "V",
@@ -116,7 +116,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->settings.quarnel_version = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--sed",
      .value = "PATH",
@@ -126,7 +126,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->settings.sed = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--arch",
      .value = "ARCH",
@@ -135,14 +135,14 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->arch = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--compile",
      .help = "compile and link the wrapper rather than stamp it",
      .set =
          [](const std::string&, Request* request, Given*) {
            request->compile = true;
-           return std::string();
+           return Problem();
          }},
     {.name = "--cxx",
      .value = "COMPILER",
@@ -152,7 +152,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->cxx = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--subsystem",
      .value = "KIND",
@@ -163,8 +163,8 @@ const OptionRow option_table[] = {
          [](const std::string& value, Request* request, Given*) {
            request->subsystem = subsystem_named(value);
            if (!request->subsystem)
-             return "--subsystem must be console or windows: '" + value + "'";
-           return std::string();
+             return usage_error("--subsystem must be console or windows: '" + value + "'");
+           return Problem();
          }},
     {.name = "--output",
      .value = "FILE",
@@ -172,7 +172,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->output = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--tree-root",
      .value = "DIR",
@@ -183,7 +183,7 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string& value, Request*, Given* given) {
            given->tree_root = value;
-           return std::string();
+           return Problem();
          }},
     {.name = "--help",
      .help = "this text",
@@ -191,14 +191,14 @@ const OptionRow option_table[] = {
      .set =
          [](const std::string&, Request* request, Given*) {
            request->action = Action::help;
-           return std::string();
+           return Problem();
          }},
     {.name = "--version",
      .help = "make-wrapper's own version",
      .set =
          [](const std::string&, Request* request, Given*) {
            request->action = Action::version;
-           return std::string();
+           return Problem();
          }},
 };
 
@@ -217,64 +217,57 @@ std::vector<const char*> option_names() {
   return names;
 }
 
-// The first directory name in path, split at separators, that Windows cannot name; an empty
-// string when there is none.
-std::string components_problem(const std::string& option, const std::string& path,
-                               const char* separators) {
+// The first directory name in path, split at separators, that Windows cannot name; none when
+// there is none.
+Problem components_problem(const std::string& option, const std::string& path,
+                           const char* separators) {
   size_t at = 0;
   while (at <= path.size()) {
     size_t end = std::min(path.find_first_of(separators, at), path.size());
     if (Problem problem = windows_component_problem(option, path.substr(at, end - at))) {
-      return problem.message;
+      return problem;
     }
     at = end + 1;
   }
-  return "";
+  return {};
 }
 
-// Both forms of the directory given for option; an empty string, or what is wrong, naming both.
-std::string take_forms(const FormSource& source, const std::string& option,
-                       const std::string& given, PathForms* forms) {
+// Both forms of the directory given for option; none, or a usage error that names both.
+Problem take_forms(const FormSource& source, const std::string& option, const std::string& given,
+                   PathForms* forms) {
   // Checked before the mapping reads it, and again in each form after.
-  if (Problem problem = utf8_option_problem(option, given)) return problem.message;
+  if (Problem problem = utf8_option_problem(option, given)) return problem;
   // As given, before the system's resolution drops what Windows drops, and as mapped.
   bool posix = is_absolute_posix(given);
-  if (std::string problem = components_problem(option, given, posix ? "/" : "/\\");
-      !problem.empty()) {
+  if (Problem problem = components_problem(option, given, posix ? "/" : "/\\")) return problem;
+  if (Problem problem = forms_of(source, given, forms)) {
+    problem.message = option + " " + problem.message;
     return problem;
   }
-  std::string problem;
-  if (!forms_of(source, given, forms, &problem)) return option + " " + problem;
   return components_problem(option, forms->windows, "\\");
 }
 
 // Each directory of the command line, and a wrapper given in Windows form, in both forms.
-std::string take_directories(const Given& given, const HostFacts& host, Request* request) {
+Problem take_directories(const Given& given, const HostFacts& host, Request* request) {
   WrapperSettings& s = request->settings;
-  std::string problem;
-  if (!host_form_source(given.path_maps, given.drive, host, &request->path_forms, &problem)) {
+  if (Problem problem =
+          host_form_source(given.path_maps, given.drive, host, &request->path_forms)) {
     return problem;
   }
   const FormSource& source = request->path_forms;
-  if (problem = take_forms(source, "--lib-dir", given.lib_dir, &s.lib_dir); !problem.empty()) {
-    return problem;
-  }
+  if (Problem problem = take_forms(source, "--lib-dir", given.lib_dir, &s.lib_dir)) return problem;
   for (const std::string& dir : given.exe_dirs) {
-    if (problem = take_forms(source, "--exe-dir", dir, &s.exe_dirs.emplace_back());
-        !problem.empty()) {
+    if (Problem problem = take_forms(source, "--exe-dir", dir, &s.exe_dirs.emplace_back())) {
       return problem;
     }
   }
   if (s.exe_dirs.empty()) s.exe_dirs.push_back(s.lib_dir);
   if (given.tree_root) {
-    if (problem =
-            take_forms(source, "--tree-root", *given.tree_root, &request->tree_root.emplace());
-        !problem.empty()) {
+    if (Problem problem =
+            take_forms(source, "--tree-root", *given.tree_root, &request->tree_root.emplace())) {
       return problem;
     }
-    if (Problem tree = tree_component_problem("--tree-root", *given.tree_root)) {
-      return tree.message;
-    }
+    if (Problem problem = tree_component_problem("--tree-root", *given.tree_root)) return problem;
   }
   // Written where its form for this host's files says, in its directory as this host finds it;
   // a relative path is that form already.
@@ -287,10 +280,11 @@ std::string take_directories(const Given& given, const HostFacts& host, Request*
       dir_given.pop_back();
     }
     PathForms dir;
-    problem = take_forms(source, "--output", dir_given, &dir);
+    Problem problem = take_forms(source, "--output", dir_given, &dir);
     request->output = path_below(native_form(dir), request->output.substr(name_at));
+    return problem;
   }
-  return problem;
+  return {};
 }
 
 const char usage_line[] =
@@ -298,9 +292,9 @@ const char usage_line[] =
 
 }  // namespace
 
-std::string parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
-                               Request* request) {
-  if (args.empty()) return usage_line;
+Problem parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
+                           Request* request) {
+  if (args.empty()) return usage_error(usage_line);
   Given given;
   std::map<std::string, std::string> values_given;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -311,45 +305,41 @@ std::string parse_command_line(const std::vector<std::string>& args, const HostF
     const OptionRow* row = option_named(name);
     if (row == nullptr) {
       if (!arg.starts_with("-"))
-        return "unexpected argument '" + arg + "': every setting is an option";
+        return usage_error("unexpected argument '" + arg + "': every setting is an option");
       std::string meant = nearest_name(name, option_names());
-      return "unknown option '" + arg + "'" +
-             (meant.empty() ? "" : ": did you mean " + meant + "?");
+      return usage_error("unknown option '" + arg + "'" +
+                         (meant.empty() ? "" : ": did you mean " + meant + "?"));
     }
     std::string value;
     if (row->value == nullptr) {
-      if (value_attached) return name + " takes no value: '" + arg + "'";
+      if (value_attached) return usage_error(name + " takes no value: '" + arg + "'");
     } else if (value_attached) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return name + " needs a value";
+      return usage_error(name + " needs a value");
     }
     if (row->value != nullptr && !row->repeats && values_given.contains(name)) {
-      return name + " is given twice ('" + values_given[name] + "', then '" + value +
-             "'): " + (row->once != nullptr ? row->once : "give it once");
+      return usage_error(name + " is given twice ('" + values_given[name] + "', then '" + value +
+                         "'): " + (row->once != nullptr ? row->once : "give it once"));
     }
     values_given[name] = value;
-    if (std::string problem = row->set(value, request, &given); !problem.empty()) return problem;
+    if (Problem problem = row->set(value, request, &given)) return problem;
     // --help and --version need nothing else, and the rest is not read.
-    if (request->action != Action::make) return "";
+    if (request->action != Action::make) return {};
   }
   WrapperSettings& s = request->settings;
-  if (s.program_name.empty()) return "--program-name is required";
-  if (given.lib_dir.empty()) return "--lib-dir is required";
-  if (request->output.empty()) return "--output is required";
+  if (s.program_name.empty()) return usage_error("--program-name is required");
+  if (given.lib_dir.empty()) return usage_error("--lib-dir is required");
+  if (request->output.empty()) return usage_error("--output is required");
   if (!values_given.contains("--target-program")) s.target_program = s.program_name + ".exe";
-  if (Problem problem = utf8_option_problem("--output", request->output)) return problem.message;
+  if (Problem problem = utf8_option_problem("--output", request->output)) return problem;
   request->output_given = request->output;
-  if (std::string problem = take_directories(given, host, request); !problem.empty()) {
-    return problem;
-  }
+  if (Problem problem = take_directories(given, host, request)) return problem;
   std::string output_name = file_name_of(request->output);
-  if (Problem problem = windows_name_problem("--output's file name", output_name)) {
-    return problem.message;
-  }
-  return settings_problem(s).message;
+  if (Problem problem = windows_name_problem("--output's file name", output_name)) return problem;
+  return settings_problem(s);
 }
 
 // --help's line of row, and its lines after the first indented to stand under it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "make_wrapper/path_forms/host_forms.h"
+#include "make_wrapper/problem.h"
 #include "make_wrapper/settings/subsystem.h"
 #include "make_wrapper/settings/wrapper_settings.h"
 
@@ -34,10 +35,10 @@ struct Request {
 
 // Reads the arguments after the program's name into *request, with the settings' defaults filled
 // in and each directory in both forms, the other form from the source that --path-map, --drive
-// and host choose. An empty string when they make a request, otherwise what is wrong with them,
-// naming the argument: a usage error.
-std::string parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
-                               Request* request);
+// and host choose. None when they make a request, otherwise a usage error that says what is wrong
+// with them, naming the argument.
+Problem parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
+                           Request* request);
 
 // The text of --help; carried lists the architectures this installation has the common code for.
 std::string usage_text(const std::string& carried);

@@ -71,7 +71,7 @@ TEST(CommandLine, TakesEachValueInEitherFormAndFillsTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Request request;
-    EXPECT_EQ(parse_command_line(c.args, no_wine_prefix, &request), "");
+    EXPECT_EQ(parse_command_line(c.args, no_wine_prefix, &request).message, "");
     EXPECT_EQ(request.action, Action::make);
     EXPECT_EQ(request.settings.program_name, "demo");
     EXPECT_EQ(request.settings.lib_dir.posix, "/b/.libs");
@@ -124,7 +124,7 @@ TEST(CommandLine, TakesEachPathInEitherFormAndGivesItBoth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Request request;
-    ASSERT_EQ(parse_command_line(c.args, no_wine_prefix, &request), "");
+    ASSERT_EQ(parse_command_line(c.args, no_wine_prefix, &request).message, "");
     EXPECT_EQ(request.settings.lib_dir.posix, c.lib_dir.posix);
     EXPECT_EQ(request.settings.lib_dir.windows, c.lib_dir.windows);
     ASSERT_EQ(request.settings.exe_dirs.size(), c.exe_dirs.size());
@@ -148,7 +148,7 @@ TEST(CommandLine, HelpAndVersionNeedNothingElse) {
   };
   for (const Case& c : cases) {
     Request request;
-    EXPECT_EQ(parse_command_line(c.args, no_wine_prefix, &request), "") << c.args[0];
+    EXPECT_EQ(parse_command_line(c.args, no_wine_prefix, &request).message, "") << c.args[0];
     EXPECT_EQ(request.action, c.action) << c.args[0];
   }
 }
@@ -205,9 +205,9 @@ TEST(CommandLine, NamesWhatIsWrong) {
   };
   for (const Case& c : cases) {
     Request request;
-    EXPECT_NE(parse_command_line(c.args, no_wine_prefix, &request).find(c.mentions),
-              std::string::npos)
-        << c.what;
+    Problem problem = parse_command_line(c.args, no_wine_prefix, &request);
+    EXPECT_EQ(problem.status, usage_status) << c.what;
+    EXPECT_NE(problem.message.find(c.mentions), std::string::npos) << c.what;
   }
 }
 

@@ -38,24 +38,24 @@ HostFacts facts_of_this_host() {
   return host;
 }
 
-bool host_form_source(const std::vector<std::string>& path_maps, const std::string& drive,
-                      const HostFacts& host, FormSource* source, std::string* problem) {
+Problem host_form_source(const std::vector<std::string>& path_maps, const std::string& drive,
+                         const HostFacts& host, FormSource* source) {
   if (!path_maps.empty() || !drive.empty()) {
     source->origin = "the mapping of --path-map and --drive";
-    if (!user_mapping(path_maps, drive, &source->mapping, problem)) return false;
+    if (Problem problem = user_mapping(path_maps, drive, &source->mapping)) return problem;
     resolve_this_hosts_side(&source->mapping);
-    return true;
+    return {};
   }
   if (inside_msys2_or_cygwin(host) && !host.cygpath.empty()) {
     source->cygpath = host.cygpath;
     source->origin = host.cygpath;
-    return true;
+    return {};
   }
   const std::string& dosdevices = host.wine_dosdevices;
   const std::vector<DriveLink>& links = host.wine_drives;
   if (host.windows && links.empty()) {
     source->origin = "no mapping, since make-wrapper runs on Windows outside MSYS2 and Cygwin";
-    return true;
+    return {};
   }
   source->mapping = wine_mapping(dosdevices, links);
   source->wine_calls = host.windows;
@@ -69,5 +69,5 @@ bool host_form_source(const std::vector<std::string>& path_maps, const std::stri
     source->origin = "Wine's default drive, Z: for / (no drives in the prefix " +
                      (prefix.empty() ? "~/.wine" : prefix) + ")";
   }
-  return true;
+  return {};
 }

@@ -38,6 +38,6 @@ struct HostFacts {
 HostFacts facts_of_this_host();
 
 // The source of forms for a run given path_maps (--path-map values, in order) and drive
-// (--drive, empty when not given) on host; false with *problem set when a value is not one.
-bool host_form_source(const std::vector<std::string>& path_maps, const std::string& drive,
-                      const HostFacts& host, FormSource* source, std::string* problem);
+// (--drive, empty when not given) on host; a usage error when a value is not one.
+Problem host_form_source(const std::vector<std::string>& path_maps, const std::string& drive,
+                         const HostFacts& host, FormSource* source);

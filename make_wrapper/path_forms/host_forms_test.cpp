@@ -58,8 +58,8 @@ HostFacts on_linux(const std::string& msystem, const std::string& system_name,
 
 std::string windows_form_by(const FormSource& source, const std::string& posix) {
   PathForms forms;
-  std::string problem;
-  return forms_of(source, posix, &forms, &problem) ? forms.windows : problem;
+  Problem problem = forms_of(source, posix, &forms);
+  return problem ? problem.message : forms.windows;
 }
 
 TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
@@ -186,8 +186,8 @@ TEST(HostForms, TakeTheUsersMappingThenTheSystemsCygpathThenWines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FormSource source;
-    std::string problem;
-    ASSERT_TRUE(host_form_source(c.path_maps, c.drive, c.host, &source, &problem)) << problem;
+    Problem problem = host_form_source(c.path_maps, c.drive, c.host, &source);
+    ASSERT_FALSE(problem) << problem.message;
     EXPECT_EQ(windows_form_by(source, c.posix), c.windows);
   }
 }
@@ -208,8 +208,8 @@ TEST(HostForms, SayWhichMappingTheyTook) {
   };
   for (const Case& c : cases) {
     FormSource source;
-    std::string problem;
-    ASSERT_TRUE(host_form_source({}, "", c.host, &source, &problem)) << problem;
+    Problem problem = host_form_source({}, "", c.host, &source);
+    ASSERT_FALSE(problem) << problem.message;
     EXPECT_EQ(source.origin, c.origin);
   }
 }

@@ -41,36 +41,33 @@ bool ends_in_separator(const std::string& path) {
 
 // The form of path that this host's files take, path given in either: the other form's mapped,
 // and on a POSIX host spelled as Windows finds its components, without regard to case.
-bool native_of(const FormSource& source, const std::string& path, bool given_posix,
-               std::string* native, std::string* problem) {
+Problem native_of(const FormSource& source, const std::string& path, bool given_posix,
+                  std::string* native) {
   if (given_posix != tool_host::native_paths_are_windows) {
     *native = given_posix ? path : windows_normal(path);
-    return true;
+    return {};
   }
   std::string why;
   if (!other_form(source, given_posix ? path : windows_normal(path), given_posix, native, &why)) {
-    *problem = "has no " + std::string(given_posix ? "Windows" : "POSIX") + " form: " + why +
-               " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)";
-    return false;
+    return usage_error("has no " + std::string(given_posix ? "Windows" : "POSIX") + " form: " +
+                       why + " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)");
   }
   if (!given_posix) *native = tool_host::spelled_as_windows_finds(*native);
-  return true;
+  return {};
 }
 
 }  // namespace
 
 // Both forms come from one resolution, on this host, of the path given: "..", "." and the
 // spelling on disk as this system takes them, so that the two forms cannot name two directories.
-bool forms_of(const FormSource& source, const std::string& path, PathForms* forms,
-              std::string* problem) {
+Problem forms_of(const FormSource& source, const std::string& path, PathForms* forms) {
   // "//server/share" is a POSIX path too: on the systems that read it as UNC, the mapping says so.
   bool given_posix = is_absolute_posix(path);
   if (!given_posix && !is_absolute_windows(path)) {
-    *problem = "must be an absolute path, in POSIX or Windows form: '" + path + "'";
-    return false;
+    return usage_error("must be an absolute path, in POSIX or Windows form: '" + path + "'");
   }
   std::string native;
-  if (!native_of(source, path, given_posix, &native, problem)) return false;
+  if (Problem problem = native_of(source, path, given_posix, &native)) return problem;
   std::string resolved = tool_host::resolved_path(native);
   if (tool_host::native_paths_are_windows) resolved = windows_normal(resolved);
   // A trailing separator is kept, as given.
@@ -80,10 +77,9 @@ bool forms_of(const FormSource& source, const std::string& path, PathForms* form
   bool windows_host = tool_host::native_paths_are_windows;
   std::string other, why;
   if (!other_form(source, resolved, !windows_host, &other, &why)) {
-    *problem = "has no " + std::string(windows_host ? "POSIX" : "Windows") + " form: " + why +
-               " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)";
-    return false;
+    return usage_error("has no " + std::string(windows_host ? "POSIX" : "Windows") + " form: " +
+                       why + " (by " + source.origin + "; --path-map POSIX=WINDOWS gives one)");
   }
   *forms = windows_host ? PathForms{other, resolved} : PathForms{resolved, other};
-  return true;
+  return {};
 }

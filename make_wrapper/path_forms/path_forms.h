@@ -6,6 +6,7 @@
 #include <string>
 
 #include "make_wrapper/path_forms/path_mapping.h"
+#include "make_wrapper/problem.h"
 
 struct PathForms {
   std::string posix;    // "/b/corvane/.libs"
@@ -31,7 +32,7 @@ const std::string& native_form(const PathForms& forms);
 bool is_foreign_absolute(const std::string& path);
 
 // Both forms of path, an absolute path in either form; the form given is kept, its Windows
-// separators made "\" and its drive letter upper case. False with *problem set, naming the path
-// and the source, when path is neither form or the source gives it no other form.
-bool forms_of(const FormSource& source, const std::string& path, PathForms* forms,
-              std::string* problem);
+// separators made "\" and its drive letter upper case. A usage error, naming the path and the
+// source for the caller to name what it is, when path is neither form or the source gives it no
+// other form.
+Problem forms_of(const FormSource& source, const std::string& path, PathForms* forms);

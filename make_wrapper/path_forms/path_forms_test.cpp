@@ -54,8 +54,8 @@ TEST(PathForms, KeepTheFormGivenAndTakeTheOtherFromTheSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PathForms forms;
-    std::string problem;
-    ASSERT_TRUE(forms_of(c.source, c.given, &forms, &problem)) << problem;
+    Problem problem = forms_of(c.source, c.given, &forms);
+    ASSERT_FALSE(problem) << problem.message;
     EXPECT_EQ(forms.posix, c.forms.posix);
     EXPECT_EQ(forms.windows, c.forms.windows);
   }
@@ -86,9 +86,9 @@ TEST(PathForms, NameThePathAndTheSourceThatGaveNoForm) {
   };
   for (const Case& c : cases) {
     PathForms forms = {"untouched", "untouched"};
-    std::string problem;
-    EXPECT_FALSE(forms_of(c.source, c.given, &forms, &problem)) << c.given;
-    EXPECT_EQ(problem, c.problem);
+    Problem problem = forms_of(c.source, c.given, &forms);
+    EXPECT_EQ(problem.status, usage_status) << c.given;
+    EXPECT_EQ(problem.message, c.problem);
     EXPECT_EQ(forms.posix, "untouched");
   }
 }

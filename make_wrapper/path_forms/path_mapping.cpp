@@ -159,26 +159,23 @@ PathMapping cygwin_mapping(const std::string& root) {
   return mapping;
 }
 
-bool user_mapping(const std::vector<std::string>& path_maps, const std::string& drive,
-                  PathMapping* mapping, std::string* problem) {
+Problem user_mapping(const std::vector<std::string>& path_maps, const std::string& drive,
+                     PathMapping* mapping) {
   mapping->pairs.clear();
   if (!drive.empty()) {
-    if (!is_drive(drive)) {
-      *problem = drive_problem(drive);
-      return false;
-    }
+    if (!is_drive(drive)) return usage_error(drive_problem(drive));
     mapping->pairs.push_back({"/", drive.substr(0, 2) + "\\"});
   }
   for (const std::string& value : path_maps) {
     PathPair pair;
     if (!split_path_map(value, &pair)) {
-      *problem = "--path-map must be an absolute POSIX path, '=' and an absolute Windows path: '" +
-                 value + "'";
-      return false;
+      return usage_error(
+          "--path-map must be an absolute POSIX path, '=' and an absolute Windows path: '" + value +
+          "'");
     }
     mapping->pairs.push_back(pair);
   }
-  return true;
+  return {};
 }
 
 bool windows_form_of(const PathMapping& mapping, const std::string& posix, std::string* windows,

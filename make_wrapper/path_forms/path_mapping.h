@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "make_wrapper/problem.h"
+
 struct PathPair {
   std::string posix;    // "/home/me/.wine/drive_c", "/" for the root
   std::string windows;  // "C:\", "\\server\share"
@@ -54,10 +56,10 @@ PathMapping msys2_mapping(const std::string& root);
 PathMapping cygwin_mapping(const std::string& root);
 
 // The user's mapping from --path-map values (POSIX=WINDOWS), after the pair of --drive when one
-// was given (drive empty when not); false with *problem set, naming the value, when one is not
-// an absolute POSIX path, "=" and an absolute Windows path.
-bool user_mapping(const std::vector<std::string>& path_maps, const std::string& drive,
-                  PathMapping* mapping, std::string* problem);
+// was given (drive empty when not); a usage error that names the value when one is not an
+// absolute POSIX path, "=" and an absolute Windows path.
+Problem user_mapping(const std::vector<std::string>& path_maps, const std::string& drive,
+                     PathMapping* mapping);
 
 // The Windows form of an absolute POSIX path; false with *problem set, naming the path, when it
 // is not absolute or no pair of mapping reaches it.

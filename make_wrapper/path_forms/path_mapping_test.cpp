@@ -119,10 +119,9 @@ TEST(CygwinMapping, PutsDriveLettersUnderCygdriveAndTheRestUnderTheInstallation)
 
 TEST(UserMapping, TakesTheLongestOfTheUsersPairsAndDriveAsTheRoot) {
   PathMapping mapping;
-  std::string problem;
-  ASSERT_TRUE(user_mapping({"/srv=D:\\", "/srv/share/=\\\\server\\share\\", "/a=b=E:/x=y"},
-                           "Y:", &mapping, &problem))
-      << problem;
+  Problem problem =
+      user_mapping({"/srv=D:\\", "/srv/share/=\\\\server\\share\\", "/a=b=E:/x=y"}, "Y:", &mapping);
+  ASSERT_FALSE(problem) << problem.message;
   expect_windows_forms(
       mapping, {
                    {"--drive's root", "/usr/lib", "Y:\\usr\\lib"},
@@ -138,8 +137,8 @@ TEST(UserMapping, TakesTheLongestOfTheUsersPairsAndDriveAsTheRoot) {
 
 TEST(UserMapping, ReachesOnlyWhatItsPairsReach) {
   PathMapping mapping;
-  std::string problem;
-  ASSERT_TRUE(user_mapping({"/srv/b=D:\\b"}, "", &mapping, &problem)) << problem;
+  Problem problem = user_mapping({"/srv/b=D:\\b"}, "", &mapping);
+  ASSERT_FALSE(problem) << problem.message;
   expect_windows_forms(mapping, {{"outside every pair", "/usr/lib", "",
                                   "no path mapping gives a Windows form to '/usr/lib'"}});
   expect_posix_forms(mapping, {{"outside every pair", "D:\\c", "",
@@ -171,9 +170,9 @@ TEST(UserMapping, RefusesValuesThatAreNoPairOrDrive) {
   };
   for (const Refusal& r : refusals) {
     PathMapping mapping;
-    std::string problem;
-    EXPECT_FALSE(user_mapping(r.path_maps, r.drive, &mapping, &problem));
-    EXPECT_EQ(problem, r.problem);
+    Problem problem = user_mapping(r.path_maps, r.drive, &mapping);
+    EXPECT_EQ(problem.status, usage_status);
+    EXPECT_EQ(problem.message, r.problem);
   }
 }
 
