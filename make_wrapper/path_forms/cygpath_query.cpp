@@ -4,10 +4,10 @@
 #include "make_wrapper/system/tool_host.h"
 
 Problem ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
-                    std::string* answer) {
+                    std::string* answer, tool_host::OutputBounds bounds) {
   std::string out;
   tool_host::ProgramRun run =
-      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, cygpath_bounds, &out);
+      tool_host::output_of({cygpath, to_windows ? "-w" : "-u", "-a", path}, bounds, &out);
   std::string asked =
       cygpath + " for the " + (to_windows ? "Windows" : "POSIX") + " form of '" + path + "'";
   if (run.error) {
@@ -17,11 +17,11 @@ Problem ask_cygpath(const std::string& cygpath, const std::string& path, bool to
   }
   if (run.too_slow) {
     return usage_error("cannot ask " + asked + ": " + cygpath + " gave no answer within " +
-                       std::to_string(cygpath_bounds.milliseconds / 1000) + " seconds");
+                       std::to_string(bounds.milliseconds / 1000) + " seconds");
   }
   if (run.too_long) {
     return usage_error("cannot ask " + asked + ": " + cygpath + " answered more than " +
-                       std::to_string(cygpath_bounds.bytes) + " bytes");
+                       std::to_string(bounds.bytes) + " bytes");
   }
   if (run.status < 0) {
     return usage_error("cannot ask " + asked + ": " + cygpath + " did not end normally");

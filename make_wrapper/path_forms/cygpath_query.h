@@ -13,7 +13,8 @@ inline constexpr tool_host::OutputBounds cygpath_bounds = {10000, 65536};
 
 // The Windows form of an absolute POSIX path (to_windows) or the POSIX form of an absolute
 // Windows path, as the cygpath program at cygpath answers it ("-w -a PATH", "-u -a PATH"); a
-// usage error that names the path when cygpath cannot be started, fails, passes cygpath_bounds,
-// or answers other than one line that is an absolute path of the form asked for.
+// usage error that names the path when cygpath cannot be started, fails, passes bounds, or
+// answers other than one line that is an absolute path of the form asked for. Tests give bounds
+// of their own, so that a limit's edge is tried from both sides in a second.
 Problem ask_cygpath(const std::string& cygpath, const std::string& path, bool to_windows,
-                    std::string* answer);
+                    std::string* answer, tool_host::OutputBounds bounds = cygpath_bounds);

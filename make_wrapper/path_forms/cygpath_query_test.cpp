@@ -27,6 +27,7 @@ std::string stand_in_cygpath() {
       "  *past-the-bound*) printf 'C:\\\\'; fill 65533; echo ;;\n"
       "  *endless*) yes 'C:\\x' ;;\n"
       "  *hangs*) sleep 600 & echo $! >\"${3#*=}\"; wait ;;\n"
+      "  *answers-after*) sleep \"${3#*=}\"; echo 'C:\\slept' ;;\n"
       "  *crlf*) printf 'C:\\\\%s %s %s\\r\\n' \"$1\" \"$2\" \"$3\" ;;\n"
       "  *) if [ \"$1\" = -w ]; then printf 'C:\\\\%s %s %s\\n' \"$1\" \"$2\" \"$3\";\n"
       "     else printf '/%s %s %s\\n' \"$1\" \"$2\" \"$3\"; fi ;;\n"
@@ -49,8 +50,8 @@ TEST(AskCygpath, TakesItsOneLineAnswerInEitherDirection) {
   };
   for (const Case& c : cases) {
     std::string answer;
-    Problem problem = ask_cygpath(cygpath, c.path, c.to_windows, &answer);
-    EXPECT_FALSE(problem) << problem.message;
+    Problem problem;
+    EXPECT_FALSE(problem = ask_cygpath(cygpath, c.path, c.to_windows, &answer)) << problem.message;
     EXPECT_EQ(answer, c.answer);
   }
 }
@@ -97,8 +98,8 @@ TEST(AskCygpath, SaysWhyThereIsNoAnswer) {
   };
   for (const Case& c : cases) {
     std::string answer = "untouched";
-    Problem problem = ask_cygpath(c.cygpath, c.path, true, &answer);
-    EXPECT_EQ(problem.status, usage_status);
+    Problem problem;
+    EXPECT_EQ((problem = ask_cygpath(c.cygpath, c.path, true, &answer)).status, usage_status);
     EXPECT_EQ(problem.message, c.problem);
     EXPECT_EQ(answer, "untouched");
   }
@@ -108,7 +109,9 @@ TEST(AskCygpath, SaysWhyThereIsNoAnswer) {
 TEST(AskCygpath, TakesNoRelativePosixForm) {
   const std::string cygpath = stand_in_cygpath();
   std::string answer;
-  Problem problem = ask_cygpath(cygpath, "C:\\relative=b/c", false, &answer);
+  Problem problem;
+  EXPECT_EQ((problem = ask_cygpath(cygpath, "C:\\relative=b/c", false, &answer)).status,
+            usage_status);
   EXPECT_EQ(problem.message,
             "cannot ask " + cygpath +
                 " for the POSIX form of 'C:\\relative=b/c': it answered 'b/c', which is "
@@ -130,14 +133,36 @@ bool runs(int pid) {
   return true;
 }
 
-// A cygpath that hangs is ended, with what it started, once its time is up.
+// The time limit from both sides, lowered to a second for the test: an answer well inside it is
+// taken, one a little past it is refused, and a cygpath that hangs is ended, with what it
+// started, once its time is up.
+constexpr tool_host::OutputBounds one_second = {1000, cygpath_bounds.bytes};
+
+TEST(AskCygpath, TakesAnAnswerWithinItsTimeOnly) {
+  const std::string cygpath = stand_in_cygpath();
+  std::string answer;
+  Problem problem;
+  EXPECT_FALSE(problem = ask_cygpath(cygpath, "/b/answers-after=0.3", true, &answer, one_second))
+      << problem.message;
+  EXPECT_EQ(answer, "C:\\slept");
+  EXPECT_EQ(
+      (problem = ask_cygpath(cygpath, "/b/answers-after=1.5", true, &answer, one_second)).status,
+      usage_status);
+  EXPECT_EQ(problem.message, "cannot ask " + cygpath +
+                                 " for the Windows form of '/b/answers-after=1.5': " + cygpath +
+                                 " gave no answer within 1 seconds");
+}
+
 TEST(AskCygpath, EndsACygpathThatHangs) {
   const std::string cygpath = stand_in_cygpath();
   std::string pid_file = testing::TempDir() + "cygpath-hangs.pid";
   std::string answer;
-  Problem problem = ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer);
+  Problem problem;
+  EXPECT_EQ(
+      (problem = ask_cygpath(cygpath, "/b/hangs=" + pid_file, true, &answer, one_second)).status,
+      usage_status);
   EXPECT_EQ(problem.message, "cannot ask " + cygpath + " for the Windows form of '/b/hangs=" +
-                                 pid_file + "': " + cygpath + " gave no answer within 10 seconds");
+                                 pid_file + "': " + cygpath + " gave no answer within 1 seconds");
   FILE* file = fopen(pid_file.c_str(), "r");
   ASSERT_NE(file, nullptr);
   int pid = 0;
