@@ -376,6 +376,26 @@ bool is_dropped(const char* entry, std::span<const char* const> dropped) {
   return false;
 }
 
+// Starts argv in a process group of its own, so that a cut-off run can end all it started. The
+// child is known to the signal handler from its first moment: it starts with the signals held,
+// as they are in the run until it is recorded, and gets the run's own mask back. Hands back
+// posix_spawnp's error.
+int start_in_own_group(char* const* argv, const posix_spawn_file_actions_t* actions,
+                       char* const* envp, pid_t* child) {
+  sigset_t previous;
+  hold(&previous);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &previous);
+  int error = posix_spawnp(child, argv[0], actions, &attributes, argv, envp);
+  posix_spawnattr_destroy(&attributes);
+  if (error == 0) running_child = *child;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return error;
+}
+
 // Waits for child: its exit status, or -1 when it did not end normally.
 int wait_for(pid_t child) {
   int status = 0;
@@ -405,20 +425,8 @@ ProgramRun run_program(const std::vector<std::string>& command,
     if (!is_dropped(*entry, dropped)) envp.push_back(*entry);
   }
   envp.push_back(nullptr);
-  // The child is known to the signal handler from its first moment: it starts with the signals
-  // held, as they are in the run until it is recorded, and gets the run's own mask back.
-  sigset_t previous;
-  hold(&previous);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigmask(&attributes, &previous);
   pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
-  if (error == 0) running_child = child;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  int error = start_in_own_group(argv.data(), nullptr, envp.data(), &child);
   if (error != 0) return {-1, system_error(error), false};
   int status = wait_for(child);
   running_child = 0;
@@ -468,20 +476,9 @@ ProgramRun output_of(const std::vector<std::string>& command, OutputBounds bound
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
   std::vector<char*> argv = words_of(command);
-  // As run_program's: in a process group of its own, known to the signal handler from the start.
-  sigset_t previous;
-  hold(&previous);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigmask(&attributes, &previous);
   pid_t child = 0;
-  int error = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
+  int error = start_in_own_group(argv.data(), &actions, environ, &child);
   posix_spawn_file_actions_destroy(&actions);
-  if (error == 0) running_child = child;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
   close(ends[1]);
   if (error != 0) {
     close(ends[0]);
