@@ -90,6 +90,20 @@ cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
 cmp -s "$drive/linux/.libs/qn-demo_roster.cpp" "$drive/roster/.libs/qn-demo_roster.cpp" ||
   fail "the two tools' sources differ"
 
+# A drive linked by hand whose link the host's realpath, found on PATH, never resolves: the run
+# stops waiting for it within its time and refuses the drive, and that realpath is ended by
+# then. It takes that time, so it runs beside the checks that follow, on a drive of its own.
+mkdir -p "$scratch/hanging-bin" "$scratch/hung/.libs"
+printf '#!/bin/sh\necho $$ >"$0.pid"\nexec sleep 60\n' >"$scratch/hanging-bin/realpath"
+chmod +x "$scratch/hanging-bin/realpath"
+ln -sfn "$scratch/hung" "$prefix/dosdevices/t:"
+(
+  PATH=$scratch/hanging-bin:$PATH make_from_cmd "$scratch/hung.out" "$scratch/hung.err" \
+    --arch "$arch" --program-name x --lib-dir 'T:\.libs' --output 'C:\x.exe'
+  echo "$status" >"$scratch/hung.status"
+) &
+hanging=$!
+
 # Each refusal with its status and message, from cmd; the Linux tool's alike.
 test_case="refusals"
 while IFS='|' read -r what expected message args; do
@@ -173,11 +187,13 @@ rm -rf "$drive/spelled"
 # the lock is the directory's, whatever names it.
 test_case="runs at once, one output named two ways"
 for round in $(seq 1 30); do
+  racing=()
   for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
     "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
       >/dev/null 2>>"$scratch/race.err" &
+    racing+=($!)
   done
-  wait
+  wait "${racing[@]}"
 done
 [ ! -s "$scratch/race.err" ] || fail "said: $(sort -u "$scratch/race.err" | head -n 5)"
 [ -z "$(find "$drive/roster" -name '*.partial')" ] || fail "work files left"
@@ -309,6 +325,19 @@ rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 [ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
 gives a POSIX form to 'U:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
 POSIX=WINDOWS gives one) (see --help)" ] || fail "a link to nothing: status $status: $said"
+
+test_case="a realpath that never answers"
+wait "$hanging"
+rm -f "$prefix/dosdevices/t:"
+said=$(tr -d '\r' <"$scratch/hung.err")
+[ "$(cat "$scratch/hung.status")" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX \
+form: no path mapping gives a POSIX form to 'T:\.libs' (by the drives of the Wine prefix $prefix; \
+--path-map POSIX=WINDOWS gives one) (see --help)" ] ||
+  fail "status $(cat "$scratch/hung.status"): $said"
+hung=$(cat "$scratch/hanging-bin/realpath.pid" 2>/dev/null) || fail "no realpath was asked"
+# It is ended as the run stops waiting, or a moment after.
+for _ in {1..50}; do kill -0 "$hung" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$hung" 2>/dev/null || { fail "the realpath still runs"; kill "$hung"; }
 
 test_case=
 finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
