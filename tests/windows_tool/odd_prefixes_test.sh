@@ -67,6 +67,17 @@ set_up_row() {
       new_prefix "$r/p"
       mkdir -p "$r/d-dir/lib/.libs"
       ln -s "$r/d-dir" "$r/p/dosdevices/d:" ;;
+    hand-linked)  # D: linked and E: linked anew by hand once the server runs, after its mount
+      # manager has read the links: the server stays up while a program waits for its input.
+      new_prefix "$r/p"
+      mkdir -p "$r/d-dir/lib/.libs" "$r/e-old/lib/.libs" "$r/e-new/lib/.libs"
+      ln -s "$r/e-old" "$r/p/dosdevices/e:"
+      mkfifo "$r/input"
+      in_row "$wine" cmd <"$r/input" >/dev/null 2>&1 &
+      exec 4>"$r/input"
+      in_row run_program "$r/up.out" "$r/up.err" "$wine" cmd /c exit
+      ln -s "$r/d-dir" "$r/p/dosdevices/d:"
+      ln -sfn "$r/e-new" "$r/p/dosdevices/e:" ;;
   esac
 }
 
@@ -151,7 +162,11 @@ nested^by the outer drive^E:\\sub\\lib\\.libs^0^^$s/nested/e-dir/sub/lib/.libs
 nested^in POSIX form^$s/nested/e-dir/sub/lib/.libs^0^^$s/nested/e-dir/sub/lib/.libs
 blank-prefix^D: given in Windows form^D:\\lib\\.libs^0^^$s/blank-prefix/pre fix ü/d-dir/lib/.libs
 case^a Windows form in upper case^D:\\LIB\\.LIBS^0^^$s/case/d-dir/lib/.libs
+hand-linked^D: linked while the server runs^D:\\lib\\.libs^0^^$s/hand-linked/d-dir/lib/.libs
+hand-linked^its directory in POSIX form^$s/hand-linked/d-dir/lib/.libs^0^^$s/hand-linked/d-dir/lib/.libs
+hand-linked^E: linked anew while the server runs^E:\\lib\\.libs^0^^$s/hand-linked/e-new/lib/.libs
 ROWS
 in_row "$wine" --stop
+exec 4>&-
 test_case=
 finish "both tools give the directories that Wine's file calls reach, in every odd prefix"
