@@ -483,16 +483,33 @@ HANDLE volatile running_process = nullptr;
 
 constexpr DWORD ended_by_interrupt = 0xC000013A;
 
+// Ends the program that runs now and all that it started, and waits until none of them is left,
+// so that none holds a file of the run open when the run removes it: a process ends after its
+// termination returns, and what it started ends apart from it.
+void end_running() {
+  if (running_job != nullptr) {
+    TerminateJobObject(running_job, ended_by_interrupt);
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting;
+    while (QueryInformationJobObject(running_job, JobObjectBasicAccountingInformation, &accounting,
+                                     sizeof accounting, nullptr) &&
+           accounting.ActiveProcesses > 0) {
+      Sleep(1);
+    }
+  }
+  // Outside any job when the system gave it none.
+  if (running_process != nullptr) {
+    TerminateProcess(running_process, ended_by_interrupt);
+    WaitForSingleObject(running_process, INFINITE);
+  }
+}
+
 BOOL WINAPI clean_up_and_end(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
   AcquireSRWLockExclusive(&interrupts);
   AcquireSRWLockExclusive(&open_files);
-  if (running_job != nullptr) {
-    TerminateJobObject(running_job, ended_by_interrupt);
-    WaitForSingleObject(running_process, INFINITE);
-  }
+  end_running();
   if (clean_up_of_run != nullptr) clean_up_of_run();
   ExitProcess(ended_by_interrupt);
 }
