@@ -119,6 +119,36 @@ std::error_code keep_previous_source(const std::string& source, const std::strin
   return error;
 }
 
+// Moves partial_source into place as source, the previous source kept to put back: its name
+// after the move into *kept, empty when there was none. Where the system swaps two files in one
+// step, the new and the previous source trade names, and the previous one is kept under the
+// work file's name: no second name is made, and a file system that writes a file out at once
+// when a rename replaces another (ext4 does) has nothing to write yet. Elsewhere the previous
+// one is kept by keep_previous_source and the new one renamed over it. Why it did not move, with
+// source as it was, if it did not.
+Problem source_into_place(const std::string& libs_dir, const std::string& partial_source,
+                          const std::string& source, std::string* kept) {
+  kept->clear();
+  if (!tool_host::exchange_files(partial_source, source)) {
+    *kept = partial_source;
+    return {};
+  }
+  std::string second = name_of_this_run(libs_dir, file_name_of(source));
+  bool copied = false;
+  if (std::error_code error = keep_previous_source(source, second, &copied)) {
+    forget(cleanup_files, second);
+    return failure("cannot keep a copy of " + source + " while the new one moves in", error);
+  }
+  if (std::error_code error = tool_host::replace_file(partial_source, source)) {
+    if (copied) tool_host::remove_file(second.c_str());
+    forget(cleanup_files, second);
+    return failure("cannot move the wrapper's source into place as " + source, error);
+  }
+  if (copied) *kept = second;
+  if (!copied) forget(cleanup_files, second);
+  return {};
+}
+
 // Whether entry, a name in the directory of path, is one that name_of_this_run gave a wrapper of
 // path's that a run moved aside: ".NAME.PID-N.old", NAME cut when the whole is the longest name.
 bool is_moved_aside(const std::string& entry, const std::string& name) {
@@ -156,6 +186,14 @@ void remove_moved_aside(const std::string& path) {
 // path is what it was.
 std::error_code move_in_over_running(const std::string& partial, const std::string& path) {
   remove_moved_aside(path);
+  // Swapped where the system can, as the source is (source_into_place), the previous wrapper
+  // then removed under the work file's name.
+  if (!tool_host::exchange_files(partial, path)) {
+    if (tool_host::remove_file(partial.c_str())) {
+      report_warning("the previous " + path + " could not be removed and stays as " + partial);
+    }
+    return {};
+  }
   std::error_code error = tool_host::replace_file(partial, path);
   if (!error || !tool_host::is_in_use_error(error)) return error;
   std::string aside = name_of_this_run(directory_of(path), file_name_of(path), moved_aside_ending);
@@ -186,28 +224,24 @@ Problem move_into_place(const std::string& libs_dir, const std::string& partial_
                         const std::string& output) {
   tool_host::hold_interrupts();
   tool_host::Lock lock = tool_host::lock_directory(libs_dir);
-  std::string kept = name_of_this_run(libs_dir, file_name_of(source));
-  bool copied = false;
-  std::error_code error;
-  Problem problem;
-  if ((error = keep_previous_source(source, kept, &copied))) {
-    problem = failure("cannot keep a copy of " + source + " while the new one moves in", error);
-  } else if ((error = tool_host::replace_file(partial_source, source))) {
-    problem = failure("cannot move the wrapper's source into place as " + source, error);
-  } else if ((error = move_in_over_running(partial_output, output))) {
+  std::string kept;
+  Problem problem = source_into_place(libs_dir, partial_source, source, &kept);
+  if (std::error_code error; !problem && (error = move_in_over_running(partial_output, output))) {
     problem = failure("cannot move the wrapper into place as " + output, error);
-    std::error_code not_put_back =
-        copied ? tool_host::replace_file(kept, source) : tool_host::remove_file(source.c_str());
+    std::error_code not_put_back = !kept.empty() ? tool_host::replace_file(kept, source)
+                                                 : tool_host::remove_file(source.c_str());
     if (!not_put_back) {
-      copied = false;
+      kept.clear();
     } else {
       // The words of the system's reason stand before what the run leaves as it is.
       problem = failure(problem.message + ": " + tool_host::error_text(error) + "; " + source +
                         " is the new one, and the wrapper the previous one");
     }
   }
-  if (copied) tool_host::remove_file(kept.c_str());
-  forget(cleanup_files, kept);
+  if (!kept.empty()) {
+    tool_host::remove_file(kept.c_str());
+    forget(cleanup_files, kept);
+  }
   if (!problem) {
     forget(cleanup_files, partial_source);
     forget(cleanup_files, partial_output);

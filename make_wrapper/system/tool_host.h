@@ -101,6 +101,10 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 // Moves the file from to the name to, replacing what is there.
 std::error_code replace_file(const std::string& from, const std::string& to);
 
+// Swaps the files at a and b, both of which must be there, in one step: each name stays taken
+// throughout. An error where the system or the file system cannot, and then nothing moved.
+std::error_code exchange_files(const std::string& a, const std::string& b);
+
 // Gives the file from a second name, to, which must not be there yet (a hard link): the file
 // itself, not a copy, whatever from is later replaced by. An error too where the file system
 // has no such names.

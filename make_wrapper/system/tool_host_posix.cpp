@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -273,6 +274,14 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(rename(from.c_str(), to.c_str()) == 0);
+}
+
+std::error_code exchange_files(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+  return result_of(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0);
+#else
+  return system_error(ENOSYS);
+#endif
 }
 
 std::vector<std::string> names_in_directory(const std::string& dir) {

@@ -328,6 +328,11 @@ std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
 }
 
+// Windows has no such move: its callers take another way.
+std::error_code exchange_files(const std::string&, const std::string&) {
+  return system_error(ERROR_CALL_NOT_IMPLEMENTED);
+}
+
 std::vector<std::string> names_in_directory(const std::string& dir) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW entry;
