@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 
 #include "make_wrapper/command_line/report.h"
 #include "make_wrapper/system/tool_host.h"
@@ -23,9 +24,10 @@ constexpr char moved_aside_ending[] = ".old";
 std::string name_of_this_run(const std::string& dir, const std::string& name,
                              const char* ending = work_file_ending) {
   static int count = 0;
+  static const unsigned long process = tool_host::process_id();
   // Appended piece by piece: g++ 12 takes a chain of + here for an overlapping copy (-Wrestrict).
   std::string mark = ".";
-  mark += std::to_string(tool_host::process_id());
+  mark += std::to_string(process);
   mark += "-";
   mark += std::to_string(++count);
   mark += ending;
@@ -72,10 +74,10 @@ void clean_up() {
 }
 
 // Executable when asked, as the linker leaves a compiled wrapper; otherwise as for any new file.
-std::error_code write_new_file(const std::string& path, const std::string& text,
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
                                bool executable = false) {
   remember(cleanup_files, path);
-  return tool_host::write_new_file(path, text, executable);
+  return tool_host::write_new_file(path, pieces, executable);
 }
 
 // Variables that would change what the compiler reads or writes behind its command line; the
@@ -114,7 +116,7 @@ std::error_code keep_previous_source(const std::string& source, const std::strin
   if (std::error_code error = tool_host::read_regular_file(source, &text)) {
     return tool_host::is_missing_error(error) ? std::error_code() : error;
   }
-  std::error_code error = write_new_file(kept, text);
+  std::error_code error = write_new_file(kept, {text});
   *copied = !error;
   return error;
 }
@@ -171,10 +173,18 @@ bool is_moved_aside(const std::string& entry, const std::string& name) {
 
 // Removes the wrappers of path that earlier runs moved aside while they ran, those that have
 // ended: the system refuses to remove one that still runs, which stays for a later run.
+// Each directory is read once a run, when the first of its wrappers moves in: the wrappers that
+// runs moved aside before this one started are in that reading, and those of runs at once with
+// this one are left to a later run, as they would be had they come after this one's reading.
+// This run removes those it moves aside itself. A directory read for every wrapper would make a
+// run of many wrappers in one directory cost the square of their number.
 void remove_moved_aside(const std::string& path) {
+  static std::map<std::string, std::vector<std::string>> listings;
   std::string dir = directory_of(path);
   std::string name = file_name_of(path);
-  for (const std::string& entry : tool_host::names_in_directory(dir)) {
+  auto [at, added] = listings.try_emplace(dir);
+  if (added) at->second = tool_host::names_in_directory(dir);
+  for (const std::string& entry : at->second) {
     if (is_moved_aside(entry, name)) tool_host::remove_file(path_below(dir, entry).c_str());
   }
 }
@@ -274,12 +284,17 @@ std::string file_name_of(const std::string& path) {
   return path.substr(path.find_last_of(tool_host::path_separators) + 1);
 }
 
-void clean_up_when_cut_off() { tool_host::clean_up_when_cut_off(clean_up); }
+void clean_up_when_cut_off() {
+  // Once a run: the handler stays until the run ends.
+  static bool set = false;
+  if (!set) tool_host::clean_up_when_cut_off(clean_up);
+  set = true;
+}
 
 Problem write_file_in_place(const std::string& path, const std::string& text) {
-  tool_host::clean_up_when_cut_off(clean_up);
+  clean_up_when_cut_off();
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
-  std::error_code error = write_new_file(partial, text);
+  std::error_code error = write_new_file(partial, {text});
   if (!error) error = move_in_over_running(partial, path);
   if (error) {
     clean_up();
@@ -315,7 +330,7 @@ Problem compile_wrapper(const WrapperJob& job, const std::string& partial_output
   }
   remember(cleanup_dirs, work);
   std::string part = path_below(work, file_name_of(job.source));
-  if (std::error_code error = write_new_file(part, job.part_text)) {
+  if (std::error_code error = write_new_file(part, {job.part_text})) {
     return failure("cannot write the wrapper's source " + job.source, error);
   }
   std::vector<std::string> command = job.compile_head;
@@ -350,7 +365,7 @@ Problem make_wrapper_files(const WrapperJob& job) {
                    std::to_string(longest_file_name) +
                    " a file system takes: give a shorter --program-name");
   }
-  tool_host::clean_up_when_cut_off(clean_up);
+  clean_up_when_cut_off();
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
   bool made = false;
@@ -363,10 +378,10 @@ Problem make_wrapper_files(const WrapperJob& job) {
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
   remember(cleanup_files, partial_output);
   Problem problem;
-  if (std::error_code error = write_new_file(partial_source, job.source_text)) {
+  if (std::error_code error = write_new_file(partial_source, {job.common_text, job.part_text})) {
     problem = failure("cannot write the wrapper's source " + job.source, error);
   } else if (!job.image.empty()) {
-    if (std::error_code error = write_new_file(partial_output, job.image, true)) {
+    if (std::error_code error = write_new_file(partial_output, {job.image}, true)) {
       problem = failure("cannot write the wrapper " + job.output, error);
     }
   } else {

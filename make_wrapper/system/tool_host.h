@@ -13,6 +13,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -85,10 +86,11 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id();
 
 // Makes a file at path that must not be there yet, executable when asked where files have such
-// a mode, and writes text into it; on failure the file may be left there. Where the interrupts
-// come on a thread of their own (Windows), a run cut off meanwhile waits until the file is
-// closed, so that it removes no file that is open, which Windows would keep.
-std::error_code write_new_file(const std::string& path, const std::string& text, bool executable);
+// a mode, and writes pieces into it, one after the other; on failure the file may be left there.
+// Where the interrupts come on a thread of their own (Windows), a run cut off meanwhile waits until
+// the file is closed, so that it removes no file that is open, which Windows would keep.
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool executable);
 
 // Reads a regular file whole into *text; anything else is an error. A FIFO in the file's place
 // does not hold the run.

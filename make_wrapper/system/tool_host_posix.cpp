@@ -221,19 +221,25 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 // The mode as the umask leaves it, as for any new file.
-std::error_code write_new_file(const std::string& path, const std::string& text, bool executable) {
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool executable) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
   if (fd < 0) return system_error(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<size_t>(written);
+  bool whole = true;
+  for (std::string_view text : pieces) {
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t written = write(fd, text.data() + done, text.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      done += static_cast<size_t>(written);
+    }
+    whole = done == text.size();
+    if (!whole) break;
   }
   int error = errno;
   bool closed = close(fd) == 0;
-  if (done != text.size()) return system_error(error);
+  if (!whole) return system_error(error);
   return result_of(closed);
 }
 
