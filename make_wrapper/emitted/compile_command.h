@@ -29,8 +29,9 @@ struct WrapperFlags {
 
 // What the wrapper asks of the command.
 struct CompileInputs {
-  Architecture arch;
-  std::string cxx;  // --cxx, or empty when not given
+  Arch arch;
+  std::string own_compiler;  // the one arch's common code was built with
+  std::string cxx;           // --cxx, or empty when not given
   Subsystem subsystem;
   std::vector<std::string> objects;  // the prebuilt objects it links, and where its start file is
 };
