@@ -24,8 +24,8 @@ inline constexpr Arch default_arch = Arch::i686;
 struct Request {
   Action action = Action::make;
   WrapperSettings settings;
-  // As --arch names it: the run takes it for one of the architectures that the tool offers, the
-  // installed tool's or its test build's.
+  // As --arch names it, not yet an Arch: which names a run takes is for the tool that reads the
+  // command line to say (the installed tool or its test build), once the whole line is read.
   std::string arch = arch_name(default_arch);
   std::string cxx;                     // the compiler given by --cxx; empty when none is
   bool compile = false;                // --compile: compile and link rather than stamp

@@ -11,10 +11,10 @@
 // The caller's variables that shape the command; an unset variable is an empty string, as make
 // passes it.
 struct CompileEnvironment {
-  std::string cxx;                // CXX
-  std::string cxxflags;           // CXXFLAGS
-  std::string ldflags;            // LDFLAGS
-  std::string source_date_epoch;  // SOURCE_DATE_EPOCH
+  std::string cxx = "";                // CXX
+  std::string cxxflags = "";           // CXXFLAGS
+  std::string ldflags = "";            // LDFLAGS
+  std::string source_date_epoch = "";  // SOURCE_DATE_EPOCH
 };
 
 // The flags every wrapper is compiled and linked with, those of Windows on top; the common code

@@ -9,6 +9,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// What the wrapper asks of the command, its architecture's own compiler a short name for each.
+CompileInputs inputs(Arch arch, const std::string& cxx, Subsystem subsystem, const Words& objects) {
+  const char* own = arch == Arch::i686 ? "i686-g++" : arch == Arch::x86_64 ? "x86_64-g++" : "g++";
+  return {arch, own, cxx, subsystem, objects};
+}
+
 // Short flags, so that each case shows where each group lands.
 const WrapperFlags flags = {{"-Os"}, {"-DWIN"}, {"-s"}, {"-static"}, {"-undated"}};
 // The settings, which nothing refers to by name, kept in every compiled wrapper.
@@ -27,49 +33,49 @@ TEST(CompileCommand, ComposesCompilerFlagsAndEnvironmentInOrder) {
   };
   const Case cases[] = {
       {"a console wrapper, nothing set",
-       {Arch::i686, "i686-g++", "", Subsystem::console, {"w.o", "m.o"}},
+       inputs(Arch::i686, "", Subsystem::console, {"w.o", "m.o"}),
        {},
        {"i686-g++", "-Os", "-DWIN", utf8},
        {"w.o", "m.o", "-s", keep, "-static", "-undated"}},
       {"CXX, split at blanks, in place of the common code's compiler",
-       {Arch::i686, "i686-g++", "", Subsystem::console, {"w.o"}},
-       {"ccache  i686-cc\t-m32", "", "", ""},
+       inputs(Arch::i686, "", Subsystem::console, {"w.o"}),
+       {.cxx = "ccache  i686-cc\t-m32"},
        {"ccache", "i686-cc", "-m32", "-Os", "-DWIN", utf8},
        {"w.o", "-s", keep, "-static", "-undated"}},
       {"--cxx, split at blanks as CXX is",
-       {Arch::i686, "i686-g++", "ccache my-g++", Subsystem::console, {"w.o"}},
+       inputs(Arch::i686, "ccache my-g++", Subsystem::console, {"w.o"}),
        {},
        {"ccache", "my-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", keep, "-static", "-undated"}},
       {"--cxx over CXX",
-       {Arch::i686, "i686-g++", "my-g++", Subsystem::console, {"w.o"}},
-       {"other-g++", "", "", ""},
+       inputs(Arch::i686, "my-g++", Subsystem::console, {"w.o"}),
+       {.cxx = "other-g++"},
        {"my-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", keep, "-static", "-undated"}},
       {"CXXFLAGS after the wrapper's flags, LDFLAGS after everything",
-       {Arch::i686, "i686-g++", "", Subsystem::console, {"w.o"}},
-       {"", "-O0 -g", "-Wl,-Map,x", ""},
+       inputs(Arch::i686, "", Subsystem::console, {"w.o"}),
+       {.cxxflags = "-O0 -g", .ldflags = "-Wl,-Map,x"},
        {"i686-g++", "-Os", "-DWIN", "-O0", "-g", utf8},
        {"w.o", "-s", keep, "-static", "-undated", "-Wl,-Map,x"}},
       {"SOURCE_DATE_EPOCH: the linker writes that time",
-       {Arch::i686, "i686-g++", "", Subsystem::console, {"w.o"}},
-       {"", "", "", "1700000000"},
+       inputs(Arch::i686, "", Subsystem::console, {"w.o"}),
+       {.source_date_epoch = "1700000000"},
        {"i686-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", keep, "-static"}},
       {"a GUI wrapper on i686: the entry point's C name has the prefix",
-       {Arch::i686, "i686-g++", "", Subsystem::windows, {"w.o"}},
+       inputs(Arch::i686, "", Subsystem::windows, {"w.o"}),
        {},
        {"i686-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", keep, "-static", "-Wl,--subsystem,windows", "-Wl,--entry,_mainCRTStartup",
         "-undated"}},
       {"a GUI wrapper on x86_64",
-       {Arch::x86_64, "x86_64-g++", "", Subsystem::windows, {"w.o"}},
-       {"", "", "-L/x", "7"},
+       inputs(Arch::x86_64, "", Subsystem::windows, {"w.o"}),
+       {.ldflags = "-L/x", .source_date_epoch = "7"},
        {"x86_64-g++", "-Os", "-DWIN", utf8},
        {"w.o", "-s", keep, "-static", "-Wl,--subsystem,windows", "-Wl,--entry,mainCRTStartup",
         "-L/x"}},
       {"the stand-in: no Windows flags, whatever the subsystem",
-       {Arch::posix_test_stand_in, "g++", "", Subsystem::windows, {"w.o"}},
+       inputs(Arch::posix_test_stand_in, "", Subsystem::windows, {"w.o"}),
        {},
        {"g++", "-Os", utf8},
        {"w.o", "-s", keep}},
@@ -93,28 +99,28 @@ TEST(CompilerOrigin, SaysWhereTheCompilerCameFromAndWhenCxxLooksLikeTheHosts) {
       "own compiler, or give one with --cxx";
   const Case cases[] = {
       {"--cxx",
-       {Arch::i686, "i686-g++", "g++", Subsystem::console, {}},
+       inputs(Arch::i686, "g++", Subsystem::console, {}),
        "g++",
        {"the compiler came from --cxx"}},
       {"none given",
-       {Arch::i686, "i686-g++", "", Subsystem::console, {}},
+       inputs(Arch::i686, "", Subsystem::console, {}),
        "",
        {"the compiler is make-wrapper's own, the one the wrappers' common code was built with"}},
       {"CXX for the target",
-       {Arch::i686, "i686-g++", "", Subsystem::console, {}},
+       inputs(Arch::i686, "", Subsystem::console, {}),
        "ccache i686-g++",
        {"the compiler came from CXX"}},
       {"CXX for this machine",
-       {Arch::x86_64, "x86_64-g++", "", Subsystem::console, {}},
+       inputs(Arch::x86_64, "", Subsystem::console, {}),
        "g++ -O2",
        {"the compiler came from CXX", "CXX (g++ -O2) names no compiler for x86_64" + hint}},
       {"CXX for the stand-in, which runs on this machine",
-       {Arch::posix_test_stand_in, "g++", "", Subsystem::console, {}},
+       inputs(Arch::posix_test_stand_in, "", Subsystem::console, {}),
        "clang++",
        {"the compiler came from CXX"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(compiler_origin(c.inputs, {c.cxx, "", "", ""}), c.said) << c.what;
+    EXPECT_EQ(compiler_origin(c.inputs, {.cxx = c.cxx}), c.said) << c.what;
   }
 }
 

@@ -23,8 +23,8 @@ struct Arch {
 };
 
 const Arch archs[] = {
-    {"i686", QN_TEMPLATE_I686, QN_OBJDUMP_I686},
-    {"x86_64", QN_TEMPLATE_X86_64, QN_OBJDUMP_X86_64},
+    {.name = "i686", .program = QN_TEMPLATE_I686, .objdump = QN_OBJDUMP_I686},
+    {.name = "x86_64", .program = QN_TEMPLATE_X86_64, .objdump = QN_OBJDUMP_X86_64},
 };
 
 // What one wrapper is and does.

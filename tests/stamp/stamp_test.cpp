@@ -25,8 +25,16 @@ struct Template {
 };
 
 const Template templates[] = {
-    {"i686", QN_TEMPLATE_I686, QN_COMPILED_I686, QN_OBJDUMP_I686, "pei-i386"},
-    {"x86_64", QN_TEMPLATE_X86_64, QN_COMPILED_X86_64, QN_OBJDUMP_X86_64, "pei-x86-64"},
+    {.arch = "i686",
+     .path = QN_TEMPLATE_I686,
+     .compiled = QN_COMPILED_I686,
+     .objdump = QN_OBJDUMP_I686,
+     .format = "pei-i386"},
+    {.arch = "x86_64",
+     .path = QN_TEMPLATE_X86_64,
+     .compiled = QN_COMPILED_X86_64,
+     .objdump = QN_OBJDUMP_X86_64,
+     .format = "pei-x86-64"},
 };
 
 // An epoch time whose date the dumper prints, for SOURCE_DATE_EPOCH.
