@@ -14,6 +14,9 @@
 struct PathForms {
   std::string posix;    // "/b/corvane/.libs"
   std::string windows;  // "Z:\b\corvane\.libs"
+  // Given on Windows under Wine in POSIX form, which names nothing on the host as it is spelled,
+  // though Wine's file calls may find it in another case.
+  bool posix_missing = false;
 };
 
 // The answers of forms_of for the wrappers of one run, which mostly name the same directories:

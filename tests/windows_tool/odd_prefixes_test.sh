@@ -151,6 +151,8 @@ nested^by the outer drive^E:\\sub\\lib\\.libs^0^^$s/nested/e-dir/sub/lib/.libs
 nested^in POSIX form^$s/nested/e-dir/sub/lib/.libs^0^^$s/nested/e-dir/sub/lib/.libs
 blank-prefix^D: given in Windows form^D:\\lib\\.libs^0^^$s/blank-prefix/pre fix ü/d-dir/lib/.libs
 case^a Windows form in upper case^D:\\LIB\\.LIBS^0^^$s/case/d-dir/lib/.libs
+case^a POSIX form in upper case^$s/case/d-dir/LIB/.libs^0^make-wrapper: warning: the library directory $s/case/d-dir/LIB/.libs (--lib-dir) does not exist^-
+case^a POSIX form in upper case above the tree^$s/case/D-DIR/lib/.libs^0^make-wrapper: warning: the library directory $s/case/D-DIR/lib/.libs (--lib-dir) does not exist^-
 ROWS
 in_row "$wine" --stop
 test_case=

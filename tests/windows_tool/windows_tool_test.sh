@@ -19,7 +19,8 @@
 #   COMPILER      a stand-in for the compiler of --compile
 #   OBJDUMP       an objdump that reads Windows programs
 #   SCRATCH       a directory this script may fill
-#   INTERRUPT     a program that starts a command in a console of its own and sends it Ctrl-C
+#   INTERRUPT     a program that starts a command in a console of its own and cuts it off by one
+#                 of the console's events
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
@@ -226,25 +227,41 @@ said=$(tr -d '\r' <"$scratch/failed.err" | grep -v '^make-wrapper: warning: ' | 
 [ "$(ls -A "$drive/compiled dir")" = "$(printf '%s\n' .libs demo_roster.exe)" ] ||
   fail "left in the output directory: $(ls -A "$drive/compiled dir")"
 
-# Ctrl-C while the compiler runs ends the compiler and the child it started, which would write
-# the wrapper's work file late and take no Ctrl-C, then removes every file of the run: nothing is
-# left, the made .libs and the compile's directory among them.
-test_case="Ctrl-C while compiling"
-mkdir -p "$drive/cut"
+# Each of the console's events while the compiler runs: the run ends the compiler and the child
+# it started, which would write the wrapper's work file late and take no Ctrl-C, then removes
+# every file of its own. Nothing else is left, in the tree or in the temporary directory: in an
+# empty directory, not the .libs the run made, and over a pair made before, which is as it was.
+mkdir -p "$drive/cut-new" "$drive/cut-over"
+make_from_cmd "$scratch/cut.out" "$scratch/cut.err" "${compile_settings[@]}" \
+  --output 'W:\cut-over\demo_roster.exe'
+[ "$status" = 0 ] || fail "the pair before: status $status: $(cat "$scratch/cut.err")"
+# state_of DIR: what DIR holds, every directory and the checksum of every file.
+state_of() {
+  (cd "$1" && find . -mindepth 1 -type d | sort && find . -type f -exec sha256sum {} + | sort)
+}
 temporary=$(find "$prefix/drive_c/users" -name 'make-wrapper.*')
-rm -f "$scratch/compiling"
-STAND_IN_HOLD=$(windows_path "$scratch/compiling") run_program \
-  "$scratch/cut.out" "$scratch/cut.err" "$wine" "$interrupt" "$(windows_path "$scratch/compiling")" \
-  "$windows_tool ${compile_settings[*]} --output W:\\cut\\demo_roster.exe"
-[ "$status" = 0 ] && [ "$(tr -d '\r' <"$scratch/cut.out")" = "ended C000013A" ] ||
-  fail "status $status: $(cat "$scratch/cut.out" "$scratch/cut.err")"
-# Long enough for the compiler's child to have written, had it not been ended.
-sleep 3
-left=$(find "$drive/cut" -mindepth 1)
-[ -z "$left" ] || fail "left: $left"
-[ "$(find "$prefix/drive_c/users" -name 'make-wrapper.*')" = "$temporary" ] ||
-  fail "left: $(find "$prefix/drive_c/users" -name 'make-wrapper.*')"
-rm -rf "$drive/cut"
+for tree in cut-new cut-over; do
+  before=$(state_of "$drive/$tree")
+  cp -a "$drive/$tree" "$scratch/$tree.before"
+  for event in ctrl-c ctrl-break close; do
+    test_case="$event while compiling in $tree"
+    rm -f "$scratch/compiling"
+    STAND_IN_HOLD=$(windows_path "$scratch/compiling") run_program "$scratch/cut.out" \
+      "$scratch/cut.err" "$wine" "$interrupt" "$event" "$(windows_path "$scratch/compiling")" \
+      "$windows_tool ${compile_settings[*]} --output W:\\$tree\\demo_roster.exe"
+    [ "$status" = 0 ] && [ "$(tr -d '\r' <"$scratch/cut.out")" = "ended C000013A" ] ||
+      fail "status $status: $(cat "$scratch/cut.out" "$scratch/cut.err")"
+    [ "$(state_of "$drive/$tree")" = "$before" ] ||
+      fail "the tree: $(diff <(echo "$before") <(state_of "$drive/$tree"))"
+    left=$(comm -13 <(echo "$temporary") <(find "$prefix/drive_c/users" -name 'make-wrapper.*'))
+    [ -z "$left" ] || fail "left: $left"
+    # What a failed row left fails no other.
+    rm -rf "${drive:?}/$tree" $left
+    cp -a "$scratch/$tree.before" "$drive/$tree"
+  done
+done
+test_case=
+rm -rf "$drive/cut-new" "$drive/cut-over"
 
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
