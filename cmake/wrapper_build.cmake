@@ -30,14 +30,15 @@ set(QN_WRAPPER_I686_COMMON_CXXFLAGS -fno-asynchronous-unwind-tables -fno-unwind-
 set(QN_WRAPPER_PREBUILT_FILES wrapper.o manifest.o wrapper-template.exe)
 set(QN_WRAPPER_I686_PREBUILT_FILES crtbegin.o)
 
-# The architectures, each with the compiler its common code is built with, its runtime, its
-# resource compiler, and what its compiler puts in front of a C name in the object's symbols.
+# The architectures, each with the compiler its common code is built with, its runtime and its
+# resource compiler; the tool's own table of them, in the same order, says the rest
+# (make_wrapper/architecture.h), and its build checks that the two agree.
 # posix-test-stand-in is no wrapper for this machine: the host stand-in mimics Windows (";"
 # between directories, ".exe" names), so that the project's own tests and benchmarks can run the
 # wrapper's code without Wine. Only the project's test build of make-wrapper takes it; it is never
 # offered to users or installed.
 set(QN_WRAPPER_ARCHES i686 x86_64)
 set(QN_WRAPPER_TEST_ARCHES posix-test-stand-in)
-set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres _)
-set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres "")
-set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "" "")
+set(QN_WRAPPER_ARCH_i686 i686-w64-mingw32-g++-posix windows i686-w64-mingw32-windres)
+set(QN_WRAPPER_ARCH_x86_64 x86_64-w64-mingw32-g++-posix windows x86_64-w64-mingw32-windres)
+set(QN_WRAPPER_ARCH_posix-test-stand-in g++ posix "")

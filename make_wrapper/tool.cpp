@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "make_wrapper/command_line/argument_lists.h"
@@ -73,10 +74,9 @@ WrapperJob job_for(const Request& request, const std::string& blob) {
 }
 
 // The wrapper compiled: its part, and the prebuilt common code it is linked with.
-void add_compile_command(const Request& request, const Architecture& arch, Subsystem subsystem,
-                         WrapperJob* job) {
+void add_compile_command(const Request& request, Arch arch, Subsystem subsystem, WrapperJob* job) {
   std::vector<std::string> objects = prebuilt_objects(arch);
-  CompileInputs inputs = {arch, request.cxx, subsystem, objects};
+  CompileInputs inputs = {arch, built_compiler(arch), request.cxx, subsystem, objects};
   CompileCommand command = compile_command(inputs, wrapper_flags, compile_environment());
   job->compile_head = command.head;
   job->compile_tail = command.tail;
@@ -84,8 +84,7 @@ void add_compile_command(const Request& request, const Architecture& arch, Subsy
 }
 
 // The wrapper stamped: the architecture's template with the settings in a section of their own.
-Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem subsystem,
-                    WrapperJob* job) {
+Problem stamped_job(Arch arch, const std::string& blob, Subsystem subsystem, WrapperJob* job) {
   if (blob.size() > section_size_limit) {
     return failure("the wrapper's settings and script take " + std::to_string(blob.size()) +
                    " bytes, more than the " + std::to_string(section_size_limit) +
@@ -93,12 +92,7 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
   }
   uint32_t time_stamp = 0;
   std::string epoch = compile_environment().source_date_epoch;
-  if (!header_time_stamp(epoch, &time_stamp)) {
-    return failure(
-        "SOURCE_DATE_EPOCH must be a number of seconds since 1970 that fits in 32 "
-        "bits: '" +
-        epoch + "'");
-  }
+  if (Problem problem = header_time_stamp(epoch, &time_stamp)) return problem;
   std::string path = wrapper_template_path(arch);
   // Read once a run: the wrappers of one run share their architecture's template.
   static std::string template_path;
@@ -112,8 +106,10 @@ Problem stamped_job(const Architecture& arch, const std::string& blob, Subsystem
   }
   // A template of the other architecture, copied over this one, would make wrappers that start
   // nothing where the programs are of --arch's kind.
-  if (std::string machine = pe_machine(template_image); !machine.empty() && machine != arch.name) {
-    return failure(path + ": it is a template for " + machine + ", not for --arch " + arch.name);
+  if (std::optional<unsigned> machine = pe_machine(template_image);
+      machine && *machine != facts_of(arch).machine) {
+    return failure(path + ": it is a template for " + machine_name(*machine) + ", not for --arch " +
+                   arch_name(arch));
   }
   if (Problem problem = stamped_wrapper(template_image, blob, subsystem, time_stamp, &job->image)) {
     return failure(path + ": " + problem.message);
@@ -153,7 +149,7 @@ PathForms below(const PathForms& dir, const std::string& rest) {
 // wrapper otherwise.
 Subsystem wrapper_subsystem(const Request& request, const PathForms& program) {
   if (request.subsystem) return *request.subsystem;
-  return subsystem_named(program_subsystem(native_form(program))).value_or(Subsystem::console);
+  return program_subsystem(native_form(program)).value_or(Subsystem::console);
 }
 
 // The first of roots that holds path in both forms, or null.
@@ -202,9 +198,8 @@ Problem place_in_tree(const Request& request, WrapperSettings* s) {
 
 // Checks the request and makes its wrapper ready to write in *job, with its settings s as
 // begin gave them; nothing is written.
-Problem prepare(const Request& request, const Architecture* arch, const WrapperSettings& s,
-                WrapperJob* job) {
-  if (prebuilt_objects(*arch).empty()) return failure(no_prebuilt_code_problem(*arch));
+Problem prepare(const Request& request, Arch arch, const WrapperSettings& s, WrapperJob* job) {
+  if (prebuilt_objects(arch).empty()) return no_prebuilt_code_problem(arch);
   if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
   PathForms dir =
@@ -214,42 +209,39 @@ Problem prepare(const Request& request, const Architecture* arch, const WrapperS
   for (const std::string& warning : build_warnings(s, wrapper, program)) {
     report_warning(warning);
   }
-  if (is_windows(*arch)) {
-    if (std::string warning = wrapper_name_warning(file_name_of(request.output));
-        !warning.empty()) {
-      report_warning(warning);
+  if (is_windows(arch)) {
+    if (std::optional<std::string> warning = wrapper_name_warning(file_name_of(request.output))) {
+      report_warning(*warning);
     }
-    if (std::string warning = program_arch_warning(native_form(program), arch->name);
-        !warning.empty()) {
-      report_warning(warning);
+    if (std::optional<std::string> warning = program_arch_warning(native_form(program), arch)) {
+      report_warning(*warning);
     }
   }
   Subsystem subsystem = wrapper_subsystem(request, program);
   std::string blob = settings_blob(s);
   *job = job_for(request, blob);
-  // The shared code, some 98 KB, copied once.
-  std::string_view common = common_source(arch->runtime);
-  job->source_text.reserve(common.size() + job->part_text.size());
-  job->source_text.append(common).append(job->part_text);
+  // The shared code, some 98 KB, is written from where the tool carries it.
+  job->common_text = common_source(facts_of(arch).runtime);
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.
-  bool stamped = !request.compile && is_windows(*arch);
+  bool stamped = !request.compile && is_windows(arch);
   if (!stamped) {
-    add_compile_command(request, *arch, subsystem, job);
+    add_compile_command(request, arch, subsystem, job);
     return {};
   }
-  return stamped_job(*arch, blob, subsystem, job);
+  return stamped_job(arch, blob, subsystem, job);
 }
 
 // The request's architecture into *arch, its settings into *s, placed in its tree when it has
 // one, and its script checked; *done when that is all the request asks for, a script alone, or
 // it cannot go on.
-Problem begin(const Request& request, std::span<const Architecture> archs,
-              const Architecture** arch, WrapperSettings* s, bool* done) {
+Problem begin(const Request& request, std::span<const Arch> archs, Arch* arch, WrapperSettings* s,
+              bool* done) {
   *done = true;
-  *arch = find_arch(request.arch, archs);
-  if (*arch == nullptr) {
+  std::optional<Arch> named = find_arch(request.arch, archs);
+  if (!named) {
     return usage_error("--arch must be " + offered_arch_names() + ": '" + request.arch + "'");
   }
+  *arch = *named;
   *s = request.settings;
   if (request.tree_root) {
     if (Problem problem = place_in_tree(request, s)) return problem;
@@ -264,8 +256,8 @@ Problem begin(const Request& request, std::span<const Architecture> archs,
   return {};
 }
 
-Problem make(const Request& request, std::span<const Architecture> archs) {
-  const Architecture* arch = nullptr;
+Problem make(const Request& request, std::span<const Arch> archs) {
+  Arch arch = default_arch;
   WrapperSettings s;
   bool done = false;
   if (Problem begun = begin(request, archs, &arch, &s, &done); done) return begun;
@@ -307,7 +299,7 @@ Problem shared_file_problem(const std::vector<WrapperJob>& jobs) {
 
 // Several wrappers in one run: every one checked and ready before any is written, then each
 // written, its pair moved into place as a run of its own moves it.
-Problem make_all(const std::vector<Request>& requests, std::span<const Architecture> archs) {
+Problem make_all(const std::vector<Request>& requests, std::span<const Arch> archs) {
   size_t count = requests.size();
   std::vector<WrapperJob> jobs(count);
   for (size_t i = 0; i < count; ++i) {
@@ -317,7 +309,7 @@ Problem make_all(const std::vector<Request>& requests, std::span<const Architect
                                     "with one wrapper, not of a list of them"),
                         i + 1, count, "");
     }
-    const Architecture* arch = nullptr;
+    Arch arch = default_arch;
     WrapperSettings s;
     bool done = false;
     Problem refused = begin(request, archs, &arch, &s, &done);
@@ -335,7 +327,7 @@ Problem make_all(const std::vector<Request>& requests, std::span<const Architect
 
 }  // namespace
 
-int run_request(const Request& request, std::span<const Architecture> archs) {
+int run_request(const Request& request, std::span<const Arch> archs) {
   if (request.action == Action::help) {
     fputs(usage_text(carried_arch_names()).c_str(), stdout);
     return 0;
@@ -347,13 +339,15 @@ int run_request(const Request& request, std::span<const Architecture> archs) {
   return report(make(request, archs));
 }
 
-int run_make_wrapper(const std::vector<std::string>& args, std::span<const Architecture> archs,
+int run_make_wrapper(const std::vector<std::string>& args, std::span<const Arch> archs,
                      bool script_only) {
   clean_up_when_cut_off();
   std::vector<std::string> expanded;
   if (Problem refused = expand_argument_files(args, &expanded)) return report(refused);
   std::vector<std::vector<std::string>> wrappers = wrappers_of(expanded);
   HostFacts host = facts_of_this_host();
+  // The wrappers of a run mostly name the same directories, each resolved once.
+  host.forms_memo = std::make_shared<FormsMemo>();
   std::vector<Request> requests(wrappers.size());
   for (size_t i = 0; i < wrappers.size(); ++i) {
     if (Problem refused = parse_command_line(wrappers[i], host, &requests[i])) {

@@ -131,7 +131,7 @@ const OptionRow option_table[] = {
     {.name = "--arch",
      .value = "ARCH",
      .help = "@DEFAULT@ (default) or x86_64; this installation carries: @CARRIED@",
-     .default_value = default_arch,
+     .default_value = arch_name(default_arch),
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->arch = value;

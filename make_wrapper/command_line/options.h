@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "make_wrapper/architecture.h"
 #include "make_wrapper/path_forms/host_forms.h"
 #include "make_wrapper/problem.h"
 #include "make_wrapper/settings/subsystem.h"
@@ -18,12 +19,14 @@ enum class Action {
 };
 
 // The architecture a wrapper is made for unless --arch says another.
-inline constexpr char default_arch[] = "i686";
+inline constexpr Arch default_arch = Arch::i686;
 
 struct Request {
   Action action = Action::make;
   WrapperSettings settings;
-  std::string arch = default_arch;
+  // As --arch names it, not yet an Arch: which names a run takes is for the tool that reads the
+  // command line to say (the installed tool or its test build), once the whole line is read.
+  std::string arch = arch_name(default_arch);
   std::string cxx;                     // the compiler given by --cxx; empty when none is
   bool compile = false;                // --compile: compile and link rather than stamp
   std::optional<Subsystem> subsystem;  // as --subsystem gives it; nullopt when not given

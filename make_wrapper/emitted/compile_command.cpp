@@ -11,14 +11,13 @@ std::vector<std::string> compiler_words(const CompileInputs& inputs,
                                         const CompileEnvironment& environment) {
   if (!inputs.cxx.empty()) return words_of(inputs.cxx);
   std::vector<std::string> words = words_of(environment.cxx);
-  return words.empty() ? std::vector<std::string>{inputs.arch.compiler} : words;
+  return words.empty() ? std::vector<std::string>{inputs.own_compiler} : words;
 }
 
 // The target that the compiler of the common code names at the start of its name, as
 // "i686-w64-mingw32" in "i686-w64-mingw32-g++-posix".
-std::string target_of(const Architecture& arch) {
-  std::string compiler = arch.compiler;
-  return compiler.substr(0, compiler.find("-g++"));
+std::string target_of(const std::string& own_compiler) {
+  return own_compiler.substr(0, own_compiler.find("-g++"));
 }
 
 }  // namespace
@@ -59,7 +58,7 @@ CompileCommand compile_command(const CompileInputs& inputs, const WrapperFlags& 
   // standard error rather than in a window of its own.
   if (windows && inputs.subsystem == Subsystem::windows) {
     command.tail.push_back("-Wl,--subsystem,windows");
-    command.tail.push_back("-Wl,--entry," + std::string(inputs.arch.symbol_prefix) +
+    command.tail.push_back("-Wl,--entry," + std::string(facts_of(inputs.arch).symbol_prefix) +
                            "mainCRTStartup");
   }
   if (windows && environment.source_date_epoch.empty()) {
@@ -77,7 +76,7 @@ std::vector<std::string> compiler_origin(const CompileInputs& inputs,
     return {"the compiler is make-wrapper's own, the one the wrappers' common code was built with"};
   }
   std::vector<std::string> origin = {"the compiler came from CXX"};
-  std::string target = target_of(inputs.arch);
+  std::string target = target_of(inputs.own_compiler);
   bool names_target = false;
   for (const std::string& word : words)
     names_target = names_target || word.find(target) != std::string::npos;

@@ -11,10 +11,10 @@
 // The caller's variables that shape the command; an unset variable is an empty string, as make
 // passes it.
 struct CompileEnvironment {
-  std::string cxx;                // CXX
-  std::string cxxflags;           // CXXFLAGS
-  std::string ldflags;            // LDFLAGS
-  std::string source_date_epoch;  // SOURCE_DATE_EPOCH
+  std::string cxx = "";                // CXX
+  std::string cxxflags = "";           // CXXFLAGS
+  std::string ldflags = "";            // LDFLAGS
+  std::string source_date_epoch = "";  // SOURCE_DATE_EPOCH
 };
 
 // The flags every wrapper is compiled and linked with, those of Windows on top; the common code
@@ -29,8 +29,9 @@ struct WrapperFlags {
 
 // What the wrapper asks of the command.
 struct CompileInputs {
-  Architecture arch;
-  std::string cxx;  // --cxx, or empty when not given
+  Arch arch;
+  std::string own_compiler;  // the one arch's common code was built with
+  std::string cxx;           // --cxx, or empty when not given
   Subsystem subsystem;
   std::vector<std::string> objects;  // the prebuilt objects it links, and where its start file is
 };

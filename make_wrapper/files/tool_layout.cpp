@@ -1,5 +1,7 @@
 #include "make_wrapper/files/tool_layout.h"
 
+#include <map>
+
 #include "make_wrapper/files/making.h"
 #include "make_wrapper/system/tool_host.h"
 
@@ -16,37 +18,40 @@ bool is_file(const std::string& path) {
 
 }  // namespace
 
-const Architecture* find_arch(const std::string& name, std::span<const Architecture> archs) {
-  for (const Architecture& arch : archs) {
-    if (name == arch.name) return &arch;
+std::optional<Arch> find_arch(const std::string& name, std::span<const Arch> archs) {
+  for (Arch arch : archs) {
+    if (name == arch_name(arch)) return arch;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 std::string offered_arch_names() {
   std::string names;
-  for (const Architecture& arch : offered_archs) {
+  for (Arch arch : offered_archs) {
     names += names.empty() ? "" : " or ";
-    names += arch.name;
+    names += arch_name(arch);
   }
   return names;
 }
 
 std::string prebuilt_dir() {
-  // The tool's own file, wherever a link to it or the current directory lie.
-  std::string tool = tool_host::own_file();
+  // The tool's own file, wherever a link to it or the current directory lie: asked once a run,
+  // since the running file does not move.
+  static const std::string tool = tool_host::own_file();
   if (tool.empty()) return "";
   return path_below(directory_of(tool), prebuilt_dir_from_tool);
 }
 
-std::vector<std::string> prebuilt_objects(const Architecture& arch) {
-  std::string dir = path_below(prebuilt_dir(), std::string(arch.name) + "/");
+namespace {
+
+std::vector<std::string> look_for_prebuilt_objects(Arch arch) {
+  std::string dir = path_below(prebuilt_dir(), std::string(arch_name(arch)) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (is_windows(arch)) objects.push_back(dir + "manifest.o");
   // i686's start file of its own, which the compiler takes in place of its own by -B
   // (cmake/wrapper_build.cmake); named as an object, it would be linked twice.
-  bool own_start_file = std::string_view(arch.name) == "i686";
+  bool own_start_file = facts_of(arch).own_start_file;
   if (own_start_file) objects.push_back(dir + "crtbegin.o");
   for (const std::string& object : objects) {
     if (!is_file(object)) return {};
@@ -58,35 +63,47 @@ std::vector<std::string> prebuilt_objects(const Architecture& arch) {
   return objects;
 }
 
+}  // namespace
+
+std::vector<std::string> prebuilt_objects(Arch arch) {
+  // Looked for once a run for each architecture: the installation's files, which no run writes.
+  static std::map<Arch, std::vector<std::string>> found;
+  auto [at, added] = found.try_emplace(arch);
+  if (added) at->second = look_for_prebuilt_objects(arch);
+  return at->second;
+}
+
 std::string carried_arch_names() {
   std::string names;
-  for (const Architecture& arch : offered_archs) {
+  for (Arch arch : offered_archs) {
     if (prebuilt_objects(arch).empty()) continue;
     names += names.empty() ? "" : " ";
-    names += arch.name;
+    names += arch_name(arch);
   }
   return names.empty() ? "none" : names;
 }
 
-std::string no_prebuilt_code_problem(const Architecture& arch) {
+Problem no_prebuilt_code_problem(Arch arch) {
   std::string dir = prebuilt_dir();
   if (carried_arch_names() == "none") {
-    return "make-wrapper finds none of its files in " + dir +
-           ", where it looks from its own file: the tool in bin/ and its files in "
-           "lib/quarnel-wrapper/ are installed together and go together (copy or move the "
-           "whole installation, or link to the tool where it is installed)";
+    return failure("make-wrapper finds none of its files in " + dir +
+                   ", where it looks from its own file: the tool in bin/ and its files in "
+                   "lib/quarnel-wrapper/ are installed together and go together (copy or move the "
+                   "whole installation, or link to the tool where it is installed)");
   }
-  return "this installation carries no prebuilt code for --arch " + std::string(arch.name) +
-         " (in " + path_below(dir, arch.name) + "): its compiler, " + arch.compiler +
-         ", was missing when make-wrapper was built; install it and build make-wrapper again";
+  std::string name = arch_name(arch);
+  return failure("this installation carries no prebuilt code for --arch " + name + " (in " +
+                 path_below(dir, name) + "): its compiler, " + built_compiler(arch) +
+                 ", was missing when make-wrapper was built; install it and build make-wrapper "
+                 "again");
 }
 
 const char* common_source(Runtime runtime) {
   return runtime == Runtime::windows ? qn_common_windows : qn_common_posix;
 }
 
-std::string wrapper_template_path(const Architecture& arch) {
-  return path_below(prebuilt_dir(), std::string(arch.name) + "/wrapper-template.exe");
+std::string wrapper_template_path(Arch arch) {
+  return path_below(prebuilt_dir(), std::string(arch_name(arch)) + "/wrapper-template.exe");
 }
 
 const char* script_template() { return qn_script_template; }

@@ -234,18 +234,17 @@ Problem add_pe_section(std::string& image, const std::string& name, const std::s
   return {};
 }
 
-bool read_pe_section(const std::string& image, const std::string& name, std::string* contents) {
-  if (pe_image_problem(image)) return false;
+std::optional<std::string> read_pe_section(const std::string& image, const std::string& name) {
+  if (pe_image_problem(image)) return std::nullopt;
   Headers headers = headers_of(image);
   for (unsigned i = 0; i < headers.section_count; ++i) {
     if (section_name(image, headers, i) != name) continue;
     uint32_t raw_size = section_field(image, headers, i, raw_size_field);
     uint32_t size = section_field(image, headers, i, virtual_size_field);
     if (size == 0 || size > raw_size) size = raw_size;
-    *contents = image.substr(section_field(image, headers, i, raw_pointer_field), size);
-    return true;
+    return image.substr(section_field(image, headers, i, raw_pointer_field), size);
   }
-  return false;
+  return std::nullopt;
 }
 
 // The sum of the image's 16-bit words, folded into 16 bits as it goes, plus the file's length.

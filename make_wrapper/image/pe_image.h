@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "make_wrapper/image/pe_format.h"
@@ -35,9 +36,9 @@ Problem pe_image_problem(const std::string& image);
 Problem add_pe_section(std::string& image, const std::string& name, const std::string& contents);
 
 // The contents of the section called name, as long as the loader maps them (its virtual size,
-// at most its raw data); false when image has no such section or is none that
+// at most its raw data); nullopt when image has no such section or is none that
 // pe_image_problem accepts.
-bool read_pe_section(const std::string& image, const std::string& name, std::string* contents);
+std::optional<std::string> read_pe_section(const std::string& image, const std::string& name);
 
 // The two functions below take an image that pe_image_problem accepts.
 

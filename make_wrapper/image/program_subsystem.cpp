@@ -2,24 +2,27 @@
 
 #include <stdio.h>
 
+#include "make_wrapper/architecture.h"
 #include "make_wrapper/image/pe_format.h"
 #include "make_wrapper/system/tool_host.h"
 
-std::string pe_subsystem(const std::string& bytes) {
+std::optional<Subsystem> pe_subsystem(const std::string& bytes) {
   size_t file_header = pe::file_header_at(bytes, pe::file_header_size + pe::subsystem_field + 2);
-  if (file_header == std::string::npos) return "";
+  if (file_header == std::string::npos) return std::nullopt;
   size_t subsystem_at = file_header + pe::file_header_size + pe::subsystem_field;
-  return pe::read_le(bytes, subsystem_at, 2) == pe_gui_subsystem ? windows_subsystem
-                                                                 : console_subsystem;
+  return pe::read_le(bytes, subsystem_at, 2) == pe_gui_subsystem ? Subsystem::windows
+                                                                 : Subsystem::console;
 }
 
-std::string pe_machine(const std::string& bytes) {
+std::optional<unsigned> pe_machine(const std::string& bytes) {
   size_t file_header = pe::file_header_at(bytes, pe::machine_field + 2);
-  if (file_header == std::string::npos) return "";
-  unsigned machine = pe::read_le(bytes, file_header + pe::machine_field, 2);
-  if (machine == pe::i686_machine) return "i686";
-  if (machine == pe::x86_64_machine) return "x86_64";
-  char named[16];
+  if (file_header == std::string::npos) return std::nullopt;
+  return pe::read_le(bytes, file_header + pe::machine_field, 2);
+}
+
+std::string machine_name(unsigned machine) {
+  if (std::optional<Arch> arch = windows_arch_of_machine(machine)) return arch_name(*arch);
+  char named[24];
   snprintf(named, sizeof named, "machine 0x%04X", machine);
   return named;
 }
@@ -31,4 +34,6 @@ std::string program_head(const std::string& path) {
   return head;
 }
 
-std::string program_subsystem(const std::string& path) { return pe_subsystem(program_head(path)); }
+std::optional<Subsystem> program_subsystem(const std::string& path) {
+  return pe_subsystem(program_head(path));
+}

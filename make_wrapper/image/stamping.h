@@ -20,6 +20,6 @@ Problem template_problem(const std::string& template_image);
 Problem stamped_wrapper(const std::string& template_image, const std::string& blob,
                         Subsystem subsystem, uint32_t time_stamp, std::string* wrapper);
 
-// The time a wrapper's header carries: SOURCE_DATE_EPOCH's seconds, 0 when it is empty. False
-// when it is no decimal number that the header's 32 bits hold.
-bool header_time_stamp(const std::string& source_date_epoch, uint32_t* seconds);
+// The time a wrapper's header carries into *seconds: SOURCE_DATE_EPOCH's seconds, 0 when it is
+// empty. A failure when it is no decimal number that the header's 32 bits hold.
+Problem header_time_stamp(const std::string& source_date_epoch, uint32_t* seconds);

@@ -17,16 +17,20 @@ std::string long_path_warning(const std::string& what, const std::string& form) 
          ": the wrapper's calls may not reach it: " + form;
 }
 
-// How many bits the Windows programs of arch (i686 or x86_64) have, as a warning names them.
-std::string bits_of(const std::string& arch) { return arch == "x86_64" ? "a 64-bit" : "a 32-bit"; }
+// How many bits the Windows programs of arch have, as a warning names them: "a 32-bit".
+std::string bits_of(Arch arch) { return "a " + std::to_string(facts_of(arch).bits) + "-bit"; }
 
 }  // namespace
 
 std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForms& wrapper,
                                         const PathForms& program) {
   std::vector<std::string> warnings;
-  if (!exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
-    warnings.push_back("the library directory " + native_form(s.lib_dir) +
+  // The script's form first: a POSIX form given under Wine in another case than the disk's is
+  // one that Wine's file calls find and the host beneath does not.
+  if (s.lib_dir.posix_missing ||
+      !exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
+    warnings.push_back("the library directory " +
+                       (s.lib_dir.posix_missing ? s.lib_dir.posix : native_form(s.lib_dir)) +
                        " (--lib-dir) does not exist");
   }
   if (!exists_as(native_form(program), tool_host::FileKind::regular)) {
@@ -53,27 +57,30 @@ std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForm
   return warnings;
 }
 
-std::string program_arch_warning(const std::string& program_path, const std::string& arch) {
-  if (!exists_as(program_path, tool_host::FileKind::regular)) return "";
-  std::string machine = pe_machine(program_head(program_path));
-  if (machine == arch) return "";
-  if (machine.empty()) {
+std::optional<std::string> program_arch_warning(const std::string& program_path, Arch arch) {
+  if (!exists_as(program_path, tool_host::FileKind::regular)) return std::nullopt;
+  std::optional<unsigned> machine = pe_machine(program_head(program_path));
+  if (machine == facts_of(arch).machine) return std::nullopt;
+  std::string name = arch_name(arch);
+  if (!machine) {
     return "the program " + program_path + " is not a Windows program, and the wrapper is " +
-           bits_of(arch) + " one (" + arch + "), which cannot start it";
+           bits_of(arch) + " one (" + name + "), which cannot start it";
   }
-  if (machine.starts_with("machine ")) {
-    return "the program " + program_path + " is a Windows program for " + machine +
-           ", and the wrapper " + bits_of(arch) + " one (" + arch + ")";
+  std::optional<Arch> program_arch = windows_arch_of_machine(*machine);
+  if (!program_arch) {
+    return "the program " + program_path + " is a Windows program for " + machine_name(*machine) +
+           ", and the wrapper " + bits_of(arch) + " one (" + name + ")";
   }
-  return "the program " + program_path + " is " + bits_of(machine) + " Windows program (" +
-         machine + "), and the wrapper " + bits_of(arch) + " one (" + arch + "); --arch " +
-         machine + " makes a wrapper of the program's own kind";
+  std::string program_name = arch_name(*program_arch);
+  return "the program " + program_path + " is " + bits_of(*program_arch) + " Windows program (" +
+         program_name + "), and the wrapper " + bits_of(arch) + " one (" + name + "); --arch " +
+         program_name + " makes a wrapper of the program's own kind";
 }
 
-std::string wrapper_name_warning(const std::string& output_name) {
+std::optional<std::string> wrapper_name_warning(const std::string& output_name) {
   std::string ending = output_name.size() < 4 ? "" : output_name.substr(output_name.size() - 4);
   for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ending == ".exe") return "";
+  if (ending == ".exe") return std::nullopt;
   return "the wrapper " + output_name +
          " does not end in .exe, so Windows will not start it by its name (cmd, PowerShell and "
          "the system's search look for " +

@@ -2,9 +2,11 @@
 // wrapper before its program, and Windows may still reach a long path.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "make_wrapper/architecture.h"
 #include "make_wrapper/settings/wrapper_settings.h"
 
 // The longest path that the system's narrow calls are sure to reach, without its terminator, in
@@ -22,13 +24,13 @@ inline constexpr size_t windows_variable_limit = 32767;
 std::vector<std::string> build_warnings(const WrapperSettings& settings, const PathForms& wrapper,
                                         const PathForms& program);
 
-// A line when the file at program_path is no Windows program of the architecture arch (as
-// --arch names it): another architecture, or no Windows program at all; empty otherwise, and
-// when there is no file there yet.
-std::string program_arch_warning(const std::string& program_path, const std::string& arch);
+// A line when the file at program_path is no Windows program of the Windows architecture arch:
+// another architecture, or no Windows program at all; nullopt otherwise, and when there is no
+// file there yet.
+std::optional<std::string> program_arch_warning(const std::string& program_path, Arch arch);
 
 // A line when the wrapper's file name, output_name, does not end in .exe (in any case): cmd,
 // PowerShell and the system's search add .exe to a name without one, and start a file of another
 // ending by the program associated with it, so that no one starts such a wrapper by its name.
-// Empty otherwise.
-std::string wrapper_name_warning(const std::string& output_name);
+// nullopt otherwise.
+std::optional<std::string> wrapper_name_warning(const std::string& output_name);

@@ -64,11 +64,11 @@ TEST(BuildWarnings, SearchListsThatCanNeverFitInPath) {
 // Windows starts a program by its name only when the name ends in .exe, of any case.
 TEST(BuildWarnings, AWrapperNameWithoutExe) {
   for (const char* name : {"example.exe", "EXAMPLE.EXE", "a.Exe"}) {
-    EXPECT_EQ(wrapper_name_warning(name), "") << name;
+    EXPECT_EQ(wrapper_name_warning(name), std::nullopt) << name;
   }
   for (const char* name : {"example", "example.ex", "example.exe.sh", "exe"}) {
-    EXPECT_TRUE(wrapper_name_warning(name).starts_with(std::string("the wrapper ") + name +
-                                                       " does not end in .exe"))
+    EXPECT_TRUE(wrapper_name_warning(name).value_or("").starts_with(std::string("the wrapper ") +
+                                                                    name + " does not end in .exe"))
         << name;
   }
 }

@@ -12,7 +12,6 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   bool script_only = false;
-  std::string problem = take_test_switches(&args, &script_only);
-  if (!problem.empty()) return report(usage_error(problem));
+  if (Problem problem = take_test_switches(&args, &script_only)) return report(problem);
   return run_make_wrapper(args, test_build_archs, script_only);
 }

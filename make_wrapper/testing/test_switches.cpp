@@ -6,17 +6,17 @@ constexpr char script_only_switch[] = "--internal-script-only";
 
 }  // namespace
 
-std::string take_test_switches(std::vector<std::string>* args, bool* script_only) {
+Problem take_test_switches(std::vector<std::string>* args, bool* script_only) {
   std::vector<std::string> rest;
   for (const std::string& arg : *args) {
     if (arg == script_only_switch) {
       *script_only = true;
     } else if (arg.starts_with(std::string(script_only_switch) + "=")) {
-      return std::string(script_only_switch) + " takes no value: '" + arg + "'";
+      return usage_error(std::string(script_only_switch) + " takes no value: '" + arg + "'");
     } else {
       rest.push_back(arg);
     }
   }
   *args = rest;
-  return "";
+  return {};
 }

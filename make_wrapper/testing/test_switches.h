@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "make_wrapper/problem.h"
+
 // Takes the test switches out of *args, so that the rest reads as the installed tool reads it,
-// and sets *script_only when one asks for it; an empty string, or what is wrong, naming the
-// argument: a usage error.
-std::string take_test_switches(std::vector<std::string>* args, bool* script_only);
+// and sets *script_only when one asks for it; none, or a usage error that says what is wrong,
+// naming the argument.
+Problem take_test_switches(std::vector<std::string>* args, bool* script_only);

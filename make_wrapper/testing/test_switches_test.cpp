@@ -27,7 +27,8 @@ TEST(TestSwitches, TakesScriptOnlyOutAndLeavesTheRestInOrder) {
   for (const Case& c : cases) {
     Args args = c.args;
     bool script_only = false;
-    EXPECT_EQ(take_test_switches(&args, &script_only), "") << c.args[0];
+    Problem problem = take_test_switches(&args, &script_only);
+    EXPECT_FALSE(problem) << c.args[0] << ": " << problem.message;
     EXPECT_EQ(args, c.rest);
     EXPECT_EQ(script_only, c.script_only) << c.args[0];
   }
@@ -36,8 +37,9 @@ TEST(TestSwitches, TakesScriptOnlyOutAndLeavesTheRestInOrder) {
 TEST(TestSwitches, RefusesAValue) {
   Args args = {"--program-name", "x", "--internal-script-only=yes"};
   bool script_only = false;
-  EXPECT_EQ(take_test_switches(&args, &script_only),
-            "--internal-script-only takes no value: '--internal-script-only=yes'");
+  Problem problem = take_test_switches(&args, &script_only);
+  EXPECT_EQ(problem.status, usage_status);
+  EXPECT_EQ(problem.message, "--internal-script-only takes no value: '--internal-script-only=yes'");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ make_work_dir
 cr=$'\r'
 
 # Runs the wrapper with the given arguments; leaves its output in $work/out and $work/err.
-run() { run_program "$work/out" "$work/err" "$wine" "$wrapper" "$@"; }
+run_wrapper() { run_program "$work/out" "$work/err" "$wine" "$wrapper" "$@"; }
 
 # The line of the wrapper's source that holds this text, a call's use of a message of
 # support/messages.h: every message names the source file and a line in it, and a user who opens
@@ -29,7 +29,7 @@ reject_line=$(line_of 'fatal_text(Message::unrecognized_option)')
 [ -n "$reject_line" ] || fail "no rejection call found in $source"
 while IFS='|' read -r args rejected; do
   # shellcheck disable=SC2086
-  run $args
+  run_wrapper $args
   expected="$prefix:$reject_line: FATAL: unrecognized --qn- option: '$rejected'.$cr"
   [ "$status" = 1 ] || fail "[$args] status $status, expected 1"
   [ "$(cat "$work/err")" = "$expected" ] || fail "[$args] stderr: $(cat -A "$work/err")"
@@ -49,17 +49,17 @@ CASES
 for args in "--qn-dump-script" "a --qn-dump-script b" "--qn-dump-script --qn-x" \
             "--qn-debug --qn-dump-script" "--QN-DEBUG -qn-debug --qn-dump-script"; do
   # shellcheck disable=SC2086
-  run $args
+  run_wrapper $args
   [ "$status" = 0 ] || fail "[$args] status $status, expected 0"
   cmp -s "$work/out" "$expected_script" || fail "[$args] the dump differs from the script"
   [ ! -s "$work/err" ] || fail "[$args] wrote to stderr: $(cat -A "$work/err")"
 done
-run --qn-dump-script
+run_wrapper --qn-dump-script
 grep -q "$cr" "$work/out" && fail "the dump holds a carriage return"
 [ "$(tail -c 1 "$work/out" | od -An -c | tr -d ' ')" = '\n' ] || fail "the dump does not end in a line feed"
 [ "$(head -n 1 "$work/out")" = "#! /bin/sh" ] || fail "the dump does not start with the interpreter line"
 cp "$work/out" "$work/first_dump"
-run --qn-dump-script
+run_wrapper --qn-dump-script
 cmp -s "$work/out" "$work/first_dump" || fail "two dumps differ"
 
 # The script goes out as fixed counted writes of single bytes: each line in pieces of at most 79
@@ -95,13 +95,13 @@ run_program "$work/out" "$work/err" into_closed_pipe "$wine" "$wrapper" --qn-dum
 # script before head ended, or says that its reader went away; whichever, head has the first line.
 # Wine's start going wrong shows in head's output and the error, as in run_program.
 dump_into_head() {
-  local attempt
+  local attempt why
   for ((attempt = 1; ; attempt++)); do
     "$wine" "$wrapper" --qn-dump-script </dev/null 2>"$work/err" | head -n 1 >"$work/out"
     status=${PIPESTATUS[0]}
-    wine_start_failure "$work/out" "$work/err" "$status" >/dev/null || return 0
+    why=$(wine_start_failure "$work/out" "$work/err" "$status") || return 0
     [ "$attempt" -lt "$start_attempts" ] || return 0
-    echo "retrying a start that Wine did not make: --qn-dump-script | head -n 1"
+    echo "retrying a start that Wine did not make: --qn-dump-script | head -n 1: ${why//$'\r'/}"
   done
 }
 # Wine's own loader now and then asserts as the process ends, after the wrapper is done: its line
@@ -122,7 +122,7 @@ name_line=$(line_of 'trace_text(Message::program_name)')
 windows_wrapper=$(windows_path "$wrapper")
 for args in "--qn-debug" "x --qn-debug y" "x y --qn-debug --qn-debug"; do
   # shellcheck disable=SC2086
-  run $args
+  run_wrapper $args
   expected="$prefix:$banner_line: quarnel wrapper (Pellux quarnel) 2.4.2$cr
 $prefix:$argv0_line: (main) argv[0]: $windows_wrapper$cr
 $prefix:$name_line: (main) program_name: demo_roster.exe$cr"
@@ -131,7 +131,7 @@ done
 
 # Without tracing the wrapper says nothing of its own: here no program lies in .libs, so the start
 # fails silently with 127.
-run a b
+run_wrapper a b
 [ "$status" = 127 ] || fail "run without a program: status $status, expected 127"
 [ ! -s "$work/err" ] || fail "run without a program wrote: $(cat -A "$work/err")"
 

@@ -23,8 +23,8 @@ export WINEPREFIX=$scratch/wineprefix WINEARCH=win32 WINEDEBUG=${WINEDEBUG:--all
 export WINEDLLOVERRIDES='mscoree,mshtml='
 trap 'wineserver -k >/dev/null 2>&1' EXIT
 
-# tree DIR: the project's DLL in DIR/greet/.libs and its hello.exe in DIR/.libs.
-tree() {
+# build_program_tree DIR: the project's DLL in DIR/greet/.libs and its hello.exe in DIR/.libs.
+build_program_tree() {
   mkdir -p "$1/greet/.libs" "$1/.libs"
   i686-w64-mingw32-gcc -shared -o "$1/greet/.libs/libgreet.dll" "$project/greet/greet.c" \
     -Wl,--out-implib,"$1/greet/.libs/libgreet.dll.a" &&
@@ -64,7 +64,7 @@ if dpkg --root="$root" --log="$scratch/dpkg.log" --force-depends -i "$deb" >"$sc
   done
   grep -q -x -F '.B \-\-lib\-dir DIR' "$root/usr/share/man/man1/make-wrapper.1" ||
     fail "the manual page lists no --lib-dir"
-  tree "$scratch/linux" || fail "cannot build the program"
+  build_program_tree "$scratch/linux" || fail "cannot build the program"
   run_program "$scratch/make.out" "$scratch/make.err" "$root/usr/bin/make-wrapper" \
     --program-name hello --lib-dir "$scratch/linux/greet/.libs" --output "$scratch/linux/hello.exe"
   [ "$status" = 0 ] || fail "make-wrapper ended with $status: $(cat "$scratch/make.err")"
@@ -77,7 +77,7 @@ fi
 test_case=zip
 if cmake -E chdir "$drive" cmake -E tar xf "$zip" >"$scratch/unzip.out" 2>&1; then
   [ -f "$drive/bin/make-wrapper.exe" ] || fail "the ZIP holds no bin/make-wrapper.exe"
-  tree "$drive/tree" || fail "cannot build the program"
+  build_program_tree "$drive/tree" || fail "cannot build the program"
   run_program "$scratch/make.out" "$scratch/make.err" wine cmd /c 'P:\bin\make-wrapper.exe' \
     --program-name hello --lib-dir 'P:\tree\greet\.libs' --output 'P:\tree\hello.exe'
   [ "$status" = 0 ] || fail "make-wrapper.exe ended with $status: $(cat "$scratch/make.err")"

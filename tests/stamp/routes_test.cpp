@@ -23,8 +23,8 @@ struct Arch {
 };
 
 const Arch archs[] = {
-    {"i686", QN_TEMPLATE_I686, QN_OBJDUMP_I686},
-    {"x86_64", QN_TEMPLATE_X86_64, QN_OBJDUMP_X86_64},
+    {.name = "i686", .program = QN_TEMPLATE_I686, .objdump = QN_OBJDUMP_I686},
+    {.name = "x86_64", .program = QN_TEMPLATE_X86_64, .objdump = QN_OBJDUMP_X86_64},
 };
 
 // What one wrapper is and does.
@@ -52,7 +52,8 @@ Made make_and_run(const Arch& arch, const std::string& tree,
   CommandResult made = run(command, true);
   EXPECT_EQ(made.status, 0) << made.out;
   Made result;
-  EXPECT_TRUE(read_pe_section(read_file(wrapper), settings_section_name, &result.settings));
+  result.settings = read_pe_section(read_file(wrapper), settings_section_name).value_or("");
+  EXPECT_NE(result.settings, "");
   result.subsystem = subsystem_of(arch, wrapper);
   result.dump = under_wine({wrapper, "--qn-dump-script"});
   result.traced_launch =
@@ -150,9 +151,9 @@ TEST(StampedWrapperUnderWine, EndsAtOnceWhenItsSettingsAreMissingOrDamaged) {
     ASSERT_NE(magic, std::string::npos);
     std::string damaged = image;
     damaged[magic + 5] = '9';
-    std::string settings;
-    ASSERT_TRUE(read_pe_section(damaged, settings_section_name, &settings));
-    ASSERT_EQ(settings.rfind("QNSET9", 0), 0u) << "the magic changed is not the section's";
+    std::optional<std::string> settings = read_pe_section(damaged, settings_section_name);
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(settings->rfind("QNSET9", 0), 0u) << "the magic changed is not the section's";
     struct Case {
       const char* what;
       std::string image;

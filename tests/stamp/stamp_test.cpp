@@ -25,8 +25,16 @@ struct Template {
 };
 
 const Template templates[] = {
-    {"i686", QN_TEMPLATE_I686, QN_COMPILED_I686, QN_OBJDUMP_I686, "pei-i386"},
-    {"x86_64", QN_TEMPLATE_X86_64, QN_COMPILED_X86_64, QN_OBJDUMP_X86_64, "pei-x86-64"},
+    {.arch = "i686",
+     .path = QN_TEMPLATE_I686,
+     .compiled = QN_COMPILED_I686,
+     .objdump = QN_OBJDUMP_I686,
+     .format = "pei-i386"},
+    {.arch = "x86_64",
+     .path = QN_TEMPLATE_X86_64,
+     .compiled = QN_COMPILED_X86_64,
+     .objdump = QN_OBJDUMP_X86_64,
+     .format = "pei-x86-64"},
 };
 
 // An epoch time whose date the dumper prints, for SOURCE_DATE_EPOCH.
@@ -158,13 +166,12 @@ TEST(StampedImage, ReadsBackItsSectionsByName) {
     SCOPED_TRACE(t.arch);
     std::string image;
     Problem problem = stamped_image(read_file(t.path), settings, pe_console_subsystem, 0, &image);
-    std::string contents;
-    ASSERT_TRUE(read_pe_section(image, settings_section_name, &contents)) << problem.message;
-    EXPECT_EQ(contents, settings);
-    EXPECT_TRUE(read_pe_section(image, ".rsrc", &contents));
-    EXPECT_NE(contents.find("UTF-8"), std::string::npos);
-    EXPECT_FALSE(read_pe_section(read_file(t.path), settings_section_name, &contents));
-    EXPECT_FALSE(read_pe_section(image, ".qnse", &contents));
+    EXPECT_EQ(read_pe_section(image, settings_section_name), settings) << problem.message;
+    std::optional<std::string> resources = read_pe_section(image, ".rsrc");
+    ASSERT_TRUE(resources);
+    EXPECT_NE(resources->find("UTF-8"), std::string::npos);
+    EXPECT_EQ(read_pe_section(read_file(t.path), settings_section_name), std::nullopt);
+    EXPECT_EQ(read_pe_section(image, ".qnse"), std::nullopt);
   }
 }
 
@@ -196,17 +203,18 @@ TEST(StampedImageUnderWine, CarriesTheSettingsBytesThatTheCompiledRouteDoes) {
   const std::string settings(QN_COMPILED_SETTINGS, sizeof QN_COMPILED_SETTINGS);
   for (const Template& t : templates) {
     SCOPED_TRACE(t.arch);
-    std::string compiled;
-    ASSERT_TRUE(read_pe_section(read_file(t.compiled), settings_section_name, &compiled));
+    std::optional<std::string> compiled =
+        read_pe_section(read_file(t.compiled), settings_section_name);
+    ASSERT_TRUE(compiled);
     CommandResult from_compiled = under_wine({t.compiled, "settings"});
     CommandResult from_stamped =
         under_wine({stamped_file(t, settings, pe_console_subsystem, "same"), "settings"});
     EXPECT_EQ(from_compiled.status, 0);
     EXPECT_EQ(from_stamped.status, 0);
     EXPECT_EQ(from_stamped.out, settings);
-    EXPECT_EQ(from_compiled.out, compiled);
-    EXPECT_EQ(compiled.substr(0, settings.size()), settings);
-    EXPECT_EQ(compiled.find_first_not_of('\0', settings.size()), std::string::npos);
+    EXPECT_EQ(from_compiled.out, *compiled);
+    EXPECT_EQ(compiled->substr(0, settings.size()), settings);
+    EXPECT_EQ(compiled->find_first_not_of('\0', settings.size()), std::string::npos);
   }
 }
 

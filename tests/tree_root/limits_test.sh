@@ -21,14 +21,15 @@ deep=$work/deeper/and/deeper/t
 mkdir -p "$(dirname "$deep")"
 cp -a "$top" "$deep"
 
-# run PATH_VALUE: the deep copy's traced run with the caller's PATH, its trace in $work/trace.
-run() {
+# run_with_path PATH_VALUE: the deep copy's traced run with the caller's PATH, its trace in
+# $work/trace.
+run_with_path() {
   env PATH="$1" "$deep/roster/show.exe" --qn-debug 2>"$work/trace"
   status=$?
 }
 prepended() { sed -n "s/.*($1) modifying 'PATH' by prepending '\\(.*\\)'\$/\\1/p" "$work/trace"; }
 
-run /bin
+run_with_path /bin
 [ "$status" = 0 ] || fail "status $status: $(cat "$work/trace")"
 exe_list=$(prepended qn_update_exe_path)
 lib_list=$(prepended qn_update_lib_path)
@@ -42,7 +43,7 @@ lib_list=$(prepended qn_update_lib_path)
 caller_length=$((limit + 1 - 6 - ${#lib_list} - ${#exe_list}))
 caller=/$(head -c $((caller_length - 1)) /dev/zero | tr '\0' p)
 test_case="a PATH with room for the resolved executable list alone"
-run "$caller"
+run_with_path "$caller"
 grep -q -F "(qn_setenv) 'PATH' not changed: $((limit + 1)) characters, over the limit of $limit" \
   "$work/trace" || fail "no refusal of $((limit + 1)) characters: $(grep -F "not changed" "$work/trace")"
 grep -q -F "(update_search_paths) 'PATH' goes on without the library directories in front" \
@@ -50,7 +51,7 @@ grep -q -F "(update_search_paths) 'PATH' goes on without the library directories
 [ "$(grep -c -F "not changed" "$work/trace")" = 1 ] || fail "the executable list was refused too"
 
 test_case="a PATH with room for both resolved lists"
-run "${caller%p}"
+run_with_path "${caller%p}"
 ! grep -q -F "not changed" "$work/trace" || fail "refused: $(grep -F "not changed" "$work/trace")"
 
 test_case=
