@@ -11,6 +11,9 @@
 struct PathForms {
   std::string posix;    // "/b/corvane/.libs"
   std::string windows;  // "Z:\b\corvane\.libs"
+  // Given on Windows under Wine in POSIX form, which names nothing on the host as it is spelled,
+  // though Wine's file calls may find it in another case.
+  bool posix_missing = false;
 };
 
 // Where the other form of a path comes from: the cygpath of the MSYS2 or Cygwin that

@@ -67,6 +67,14 @@ bool same_file(const std::string& a, const std::string& b);
 // Windows, whose own calls ignore case.
 std::string spelled_as_windows_finds(const std::string& path);
 
+// Whether the host says that nothing stands at the POSIX path posix as it is spelled, case and
+// all: on POSIX, whose calls take a path only so, nothing behind it; to a Windows program under
+// Wine, whose file calls find a name in any case, nothing there in any case, or a component that
+// its directory lists only in another case (Wine lists no entry of its prefix's own directory,
+// which so counts as spelled). False where the host cannot say: on Windows itself, and for a
+// path that holds "..", which only the host's own calls resolve.
+bool posix_missing_as_spelled(const std::string& posix);
+
 // The file this process runs from, symbolic links followed; empty when the system cannot say.
 std::string own_file();
 

@@ -188,6 +188,10 @@ std::string spelled_as_windows_finds(const std::string& path) {
   return spelled;
 }
 
+bool posix_missing_as_spelled(const std::string& posix) {
+  return kind_behind(posix) == FileKind::none;
+}
+
 std::string own_file() {
   char self[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);

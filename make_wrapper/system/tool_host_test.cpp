@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,34 @@ TEST(ToolHost, TellsFilesApartByWhatTheyAre) {
     EXPECT_EQ(tool_host::spelled_as_windows_finds(below(dir, "NONE")), below(dir, "NONE"));
   }
   tool_host::remove_directory(sub.c_str());
+}
+
+// A POSIX path as the host finds it spelled: in another case than the disk's it is not there,
+// though Wine's file calls find it so. Its directory lies beneath the current one, whose POSIX
+// form under Wine is its path on the test prefix's Z:, the root.
+TEST(ToolHost, TellsWhetherAPosixPathIsThereAsSpelled) {
+  const std::string here = tool_host::resolved_path(".");
+  std::string posix = here;
+  if (tool_host::native_paths_are_windows) {
+    ASSERT_TRUE(here.starts_with("Z:\\")) << here;
+    posix = here.substr(2);
+    std::replace(posix.begin(), posix.end(), '\\', '/');
+  }
+  const std::string dir = below(here, "tool_host_spelled");
+  const std::string lower = below(dir, "lower");
+  tool_host::remove_directory(lower.c_str());
+  tool_host::remove_directory(dir.c_str());
+  bool made = false;
+  ASSERT_FALSE(tool_host::make_directory(dir, &made));
+  ASSERT_FALSE(tool_host::make_directory(lower, &made));
+  posix += "/tool_host_spelled";
+  EXPECT_FALSE(tool_host::posix_missing_as_spelled(posix + "/lower"));
+  EXPECT_FALSE(tool_host::posix_missing_as_spelled(posix + "/lower/"));
+  EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/LOWER")) << "another case";
+  EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/LOWER/x"));
+  EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/none"));
+  tool_host::remove_directory(lower.c_str());
+  tool_host::remove_directory(dir.c_str());
 }
 
 TEST(ToolHost, RunsProgramsAndSaysWhenOneCannotStart) {

@@ -215,6 +215,54 @@ bool same_file(const std::string& a, const std::string& b) {
 
 std::string spelled_as_windows_finds(const std::string& path) { return path; }
 
+namespace {
+
+// The path that Wine's file calls give the POSIX path posix, empty when no drive reaches it.
+std::string windows_name_under_wine(const std::string& posix) {
+  std::string windows;
+  wine_windows_name(posix, &windows);
+  return windows.starts_with("\\\\?\\") ? "" : windows;
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  std::wstring one = wide(a), other = wide(b);
+  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
+                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+// Wine finds a name in any case, but lists each as it stands on disk: a component that the
+// directory before it lists only in another case is not there as spelled. Wine lists no entry
+// of its prefix's own directory, which so counts as spelled.
+bool posix_missing_as_spelled(const std::string& posix) {
+  if (!posix.starts_with('/') || posix.find("/../") != std::string::npos ||
+      posix.ends_with("/..")) {
+    return false;
+  }
+  std::string whole = windows_name_under_wine(posix);
+  if (whole.empty()) return false;
+  if (kind_behind(whole) == FileKind::none) return true;
+  std::string dir = "/";
+  for (size_t at = 1; at < posix.size();) {
+    size_t end = std::min(posix.find('/', at), posix.size());
+    std::string name = posix.substr(at, end - at);
+    at = end + 1;
+    if (name.empty() || name == ".") continue;
+    std::string listed = windows_name_under_wine(dir);
+    if (listed.empty()) return false;
+    if (listed.ends_with('\\')) listed.pop_back();
+    std::vector<std::string> names = names_in_directory(listed);
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        std::any_of(names.begin(), names.end(),
+                    [&](const std::string& other) { return same_ignoring_case(other, name); })) {
+      return true;
+    }
+    dir += (dir.ends_with('/') ? "" : "/") + name;
+  }
+  return false;
+}
+
 std::string own_file() {
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
