@@ -13,6 +13,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -93,10 +94,11 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id();
 
 // Makes a file at path that must not be there yet, executable when asked where files have such
-// a mode, and writes text into it; on failure the file may be left there. Where the interrupts
-// come on a thread of their own (Windows), a run cut off meanwhile waits until the file is
-// closed, so that it removes no file that is open, which Windows would keep.
-std::error_code write_new_file(const std::string& path, const std::string& text, bool executable);
+// a mode, and writes pieces into it, one after the other; on failure the file may be left there.
+// Where the interrupts come on a thread of their own (Windows), a run cut off meanwhile waits until
+// the file is closed, so that it removes no file that is open, which Windows would keep.
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool executable);
 
 // Reads a regular file whole into *text; anything else is an error. A FIFO in the file's place
 // does not hold the run.
@@ -108,6 +110,10 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 
 // Moves the file from to the name to, replacing what is there.
 std::error_code replace_file(const std::string& from, const std::string& to);
+
+// Swaps the files at a and b, both of which must be there, in one step: each name stays taken
+// throughout. An error where the system or the file system cannot, and then nothing moved.
+std::error_code exchange_files(const std::string& a, const std::string& b);
 
 // Gives the file from a second name, to, which must not be there yet (a hard link): the file
 // itself, not a copy, whatever from is later replaced by. An error too where the file system

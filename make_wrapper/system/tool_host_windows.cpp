@@ -307,29 +307,35 @@ namespace {
 // when the run removes its files, and none is made after.
 SRWLOCK open_files = SRWLOCK_INIT;
 
-std::error_code write_and_close(HANDLE file, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(file, text.data() + done, piece, &written, nullptr) || written == 0) break;
-    done += written;
+std::error_code write_and_close(HANDLE file, const std::vector<std::string_view>& pieces) {
+  bool whole = true;
+  for (std::string_view text : pieces) {
+    size_t done = 0;
+    while (done < text.size()) {
+      DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
+      DWORD written = 0;
+      if (!WriteFile(file, text.data() + done, piece, &written, nullptr) || written == 0) break;
+      done += written;
+    }
+    whole = done == text.size();
+    if (!whole) break;
   }
   DWORD error = GetLastError();
   bool closed = CloseHandle(file);
-  if (done != text.size()) return system_error(error);
+  if (!whole) return system_error(error);
   return result_of(closed);
 }
 
 }  // namespace
 
-std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool) {
   std::wstring name = wide(path);
   AcquireSRWLockExclusive(&open_files);
   HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   std::error_code error =
-      file == INVALID_HANDLE_VALUE ? system_error(GetLastError()) : write_and_close(file, text);
+      file == INVALID_HANDLE_VALUE ? system_error(GetLastError()) : write_and_close(file, pieces);
   ReleaseSRWLockExclusive(&open_files);
   return error;
 }
@@ -374,6 +380,11 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+// Windows has no such move: its callers take another way.
+std::error_code exchange_files(const std::string&, const std::string&) {
+  return system_error(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 std::vector<std::string> names_in_directory(const std::string& dir) {
