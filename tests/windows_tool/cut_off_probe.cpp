@@ -79,7 +79,8 @@ DWORD WINAPI deliver_once_open(void*) {
 int cut_off_while_open(DWORD event) {
   event_to_deliver = event;
   CreateThread(nullptr, 0, deliver_once_open, nullptr, 0, nullptr);
-  tool_host::write_new_file(work_file, std::string(64 << 20, 'x'), false);
+  std::string text(64 << 20, 'x');
+  tool_host::write_new_file(work_file, {text}, false);
   Sleep(INFINITE);
   return 1;
 }
