@@ -1,5 +1,7 @@
 #include "make_wrapper/files/tool_layout.h"
 
+#include <map>
+
 #include "make_wrapper/files/making.h"
 #include "make_wrapper/system/tool_host.h"
 
@@ -33,13 +35,16 @@ std::string offered_arch_names() {
 }
 
 std::string prebuilt_dir() {
-  // The tool's own file, wherever a link to it or the current directory lie.
-  std::string tool = tool_host::own_file();
+  // The tool's own file, wherever a link to it or the current directory lie: asked once a run,
+  // since the running file does not move.
+  static const std::string tool = tool_host::own_file();
   if (tool.empty()) return "";
   return path_below(directory_of(tool), prebuilt_dir_from_tool);
 }
 
-std::vector<std::string> prebuilt_objects(Arch arch) {
+namespace {
+
+std::vector<std::string> look_for_prebuilt_objects(Arch arch) {
   std::string dir = path_below(prebuilt_dir(), std::string(arch_name(arch)) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
@@ -56,6 +61,16 @@ std::vector<std::string> prebuilt_objects(Arch arch) {
     objects.insert(objects.begin(), "-B" + dir);
   }
   return objects;
+}
+
+}  // namespace
+
+std::vector<std::string> prebuilt_objects(Arch arch) {
+  // Looked for once a run for each architecture: the installation's files, which no run writes.
+  static std::map<Arch, std::vector<std::string>> found;
+  auto [at, added] = found.try_emplace(arch);
+  if (added) at->second = look_for_prebuilt_objects(arch);
+  return at->second;
 }
 
 std::string carried_arch_names() {

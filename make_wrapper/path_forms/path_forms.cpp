@@ -11,7 +11,7 @@ Problem other_form(const FormSource& source, const std::string& path, bool to_wi
   // Wine's own answer, by what the path names, where it falls on a drive whose POSIX form the
   // mapping knows, so that the way back names the directory as the way there did.
   std::string by_wine, back;
-  if (to_windows && source.wine_calls && tool_host::wine_windows_name(path, &by_wine) &&
+  if (to_windows && source.wine_calls && !tool_host::wine_windows_name(path, &by_wine) &&
       !posix_form_of(source.mapping, by_wine, &back)) {
     *other = by_wine;
     return {};
@@ -91,11 +91,9 @@ std::string posix_joined(std::string posix, const std::string& rest) {
   return posix;
 }
 
-}  // namespace
-
 // Both forms come from one resolution, on this host, of the path given: "..", "." and the
 // spelling on disk as this system takes them, so that the two forms cannot name two directories.
-Problem forms_of(const FormSource& source, const std::string& path, PathForms* forms) {
+Problem found_forms(const FormSource& source, const std::string& path, PathForms* forms) {
   // "//server/share" is a POSIX path too: on the systems that read it as UNC, the mapping says so.
   bool given_posix = is_absolute_posix(path);
   if (!given_posix && !is_absolute_windows(path)) {
@@ -136,4 +134,24 @@ Problem forms_of(const FormSource& source, const std::string& path, PathForms* f
   }
   *forms = windows_host ? PathForms{other, resolved} : PathForms{resolved, other};
   return {};
+}
+
+// Everything of the source that its answers depend on.
+std::string key_of(const FormSource& source) {
+  std::string key = source.origin + '\n' + source.cygpath + '\n' +
+                    (source.wine_calls ? "wine" : "") + '\n' +
+                    (source.mapping.unc_as_double_slash ? "unc" : "") + '\n';
+  for (const PathPair& pair : source.mapping.pairs) key += pair.posix + '\n' + pair.windows + '\n';
+  return key;
+}
+
+}  // namespace
+
+Problem forms_of(const FormSource& source, const std::string& path, PathForms* forms) {
+  if (source.memo == nullptr) return found_forms(source, path, forms);
+  auto [at, added] = source.memo->answers.try_emplace(key_of(source) + '\n' + path);
+  auto& [problem, found] = at->second;
+  if (added) problem = found_forms(source, path, &found);
+  if (!problem) *forms = found;
+  return problem;
 }

@@ -51,10 +51,10 @@ void expect_worded(std::error_code error) {
 TEST(ToolHost, WritesReadsAndReplacesFilesAndSaysWhyNot) {
   const std::string dir = scratch("files");
   const std::string a = below(dir, "a"), b = below(dir, "b"), missing = below(dir, "c");
-  ASSERT_FALSE(tool_host::write_new_file(a, "head and the rest", false));
+  ASSERT_FALSE(tool_host::write_new_file(a, {"head and", " the rest"}, false));
   EXPECT_EQ(tool_host::kind_at(a), FileKind::regular);
 
-  std::error_code existing = tool_host::write_new_file(a, "again", false);
+  std::error_code existing = tool_host::write_new_file(a, {"again"}, false);
   EXPECT_TRUE(existing) << "a file that is there is not made again";
   EXPECT_FALSE(tool_host::is_missing_error(existing));
   expect_worded(existing);
@@ -83,6 +83,19 @@ TEST(ToolHost, WritesReadsAndReplacesFilesAndSaysWhyNot) {
   EXPECT_FALSE(tool_host::read_regular_file(b, &moved));
   EXPECT_EQ(moved, "head and the rest");
   EXPECT_TRUE(tool_host::is_missing_error(tool_host::replace_file(a, b)));
+
+  // Two files swapped in one step on POSIX; Windows has no such move, and nothing moves.
+  ASSERT_FALSE(tool_host::write_new_file(a, {"the other"}, false));
+  std::error_code swapped = tool_host::exchange_files(a, b);
+  EXPECT_EQ(!swapped, !tool_host::native_paths_are_windows) << tool_host::error_text(swapped);
+  std::string at_a, at_b;
+  EXPECT_FALSE(tool_host::read_regular_file(a, &at_a));
+  EXPECT_FALSE(tool_host::read_regular_file(b, &at_b));
+  EXPECT_EQ(at_a, swapped ? "the other" : "head and the rest");
+  EXPECT_EQ(at_b, swapped ? "head and the rest" : "the other");
+  EXPECT_TRUE(tool_host::exchange_files(a, missing)) << "there must be a file at both names";
+  EXPECT_EQ(tool_host::kind_at(missing), FileKind::none);
+  EXPECT_FALSE(tool_host::remove_file(a.c_str()));
 
   EXPECT_FALSE(tool_host::remove_file(b.c_str()));
   EXPECT_TRUE(tool_host::is_missing_error(tool_host::remove_file(b.c_str())));
