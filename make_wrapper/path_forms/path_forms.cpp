@@ -11,7 +11,7 @@ Problem other_form(const FormSource& source, const std::string& path, bool to_wi
   // Wine's own answer, by what the path names, where it falls on a drive whose POSIX form the
   // mapping knows, so that the way back names the directory as the way there did.
   std::string by_wine, back;
-  if (to_windows && source.wine_calls && tool_host::wine_windows_name(path, &by_wine) &&
+  if (to_windows && source.wine_calls && !tool_host::wine_windows_name(path, &by_wine) &&
       !posix_form_of(source.mapping, by_wine, &back)) {
     *other = by_wine;
     return {};

@@ -195,15 +195,16 @@ extern const bool native_paths_are_windows;
 // and where its link points ("/b", "../drive_c") into *drives, by name. On POSIX the prefix in
 // WINEPREFIX, else ~/.wine, its links as they stand in the file system, each that reaches a
 // directory followed through it as Wine follows it (*dosdevices empty when neither variable is
-// set); to a Windows program under Wine the prefix it runs in, each drive whose link, as Wine's
-// mount manager gave it when the server started, still reaches the directory that Wine's file
-// calls reach for the drive now (no Windows call says where a link made or changed since points);
-// on Windows itself, none.
+// set); to a Windows program under Wine the prefix it runs in, each drive whose link reaches the
+// directory that Wine's file calls reach for the drive now: as Wine's mount manager gave it when
+// the server started, or, for a drive linked or changed since, whose target no Windows call
+// gives, as the host's own realpath resolves it (run as a host program, within bounds); on
+// Windows itself, none.
 void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 // To a Windows program under Wine, the Windows form ("D:\b\x") that Wine's own file calls give
-// the POSIX path posix now, by the drive whose directory holds it; false when no drive does, or
-// on any other host.
-bool wine_windows_name(const std::string& posix, std::string* windows);
+// the POSIX path posix now, by the drive whose directory holds it; an error when no drive does,
+// or on any other host.
+std::error_code wine_windows_name(const std::string& posix, std::string* windows);
 
 }  // namespace tool_host

@@ -541,6 +541,8 @@ void wine_drives(std::string* dosdevices,
   std::sort(drives->begin(), drives->end());
 }
 
-bool wine_windows_name(const std::string&, std::string*) { return false; }
+std::error_code wine_windows_name(const std::string&, std::string*) {
+  return system_error(ENOTSUP);
+}
 
 }  // namespace tool_host

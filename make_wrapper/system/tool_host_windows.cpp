@@ -783,31 +783,119 @@ std::string without_trailing_slashes(std::string path) {
 
 }  // namespace
 
-bool wine_windows_name(const std::string& posix, std::string* windows) {
+std::error_code wine_windows_name(const std::string& posix, std::string* windows) {
   auto dos_file_name = wine_export<DosFileName>("wine_get_dos_file_name");
-  if (dos_file_name == nullptr) return false;
+  if (dos_file_name == nullptr) return system_error(ERROR_NOT_SUPPORTED);
   wchar_t* named = dos_file_name(posix.c_str());
-  if (named == nullptr) return false;
-  *windows = narrow(named);
+  if (named == nullptr) return system_error(ERROR_PATH_NOT_FOUND);
+  std::string name = narrow(named);
   HeapFree(GetProcessHeap(), 0, named);
   // A path that no drive reaches Wine names in its own namespace, \\?\unix\..., which no
   // Windows list can hold.
-  return !windows->starts_with("\\\\?\\");
+  if (name.starts_with("\\\\?\\")) return system_error(ERROR_PATH_NOT_FOUND);
+  *windows = name;
+  return {};
 }
 
 namespace {
 
-// Where drive's link points as Wine's mount manager gave it when the server started, when that
-// still reaches the directory that Wine's file calls reach for the drive now; empty otherwise:
-// a drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
-// names its directory only through the link, ".../dosdevices/d:", which no list can hold).
+// How long the host's resolution of a link may take, and how much of an answer it may give.
+constexpr OutputBounds host_resolution_bounds = {10000, 65536};
+
+// Wine runs a program that is no Windows one as a host program, detached: it hands its starter
+// no handle to wait for or to end it by, and gives it a standard output only where that is a
+// file (a pipe's is lost), and the host's PATH. So the host's shell ends the realpath it runs at
+// the same time as the run stops waiting for it, and ends the answer it writes into a file of
+// ours with a NUL, or writes a NUL alone when it has none. Its own errors are not the run's.
+constexpr const char* resolution_script =
+    "exec 2>/dev/null; timeout --foreground -s KILL \"$1\" realpath -ez -- \"$2\" || printf '\\0'";
+
+// A file of this process's own for an answer, which the host program it is given to writes into,
+// and which is gone once it is closed, whenever this process ends.
+HANDLE answer_file() {
+  wchar_t temporary[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  if (length == 0 || length > MAX_PATH) return INVALID_HANDLE_VALUE;
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = std::wstring(temporary, length) + L"quarnel-make-wrapper-" +
+                        std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(GetTickCount() + attempt) + L".answer";
+    HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// What the host program writes into answer until it has written a NUL, within bounds: the text
+// before it, empty when there is none by then. Each read is from the start, which moves no
+// position that the host program's writes share.
+std::string answer_in(HANDLE answer, OutputBounds bounds) {
+  ULONGLONG deadline = GetTickCount64() + bounds.milliseconds;
+  std::string text(bounds.bytes + 1, '\0');
+  for (;;) {
+    OVERLAPPED start = {};
+    DWORD got = 0;
+    if (!ReadFile(answer, text.data(), static_cast<DWORD>(text.size()), &got, &start) &&
+        GetLastError() != ERROR_HANDLE_EOF) {
+      return "";
+    }
+    size_t end = text.find('\0');
+    if (end < got) return text.substr(0, end);
+    if (got > bounds.bytes || GetTickCount64() >= deadline) return "";
+    Sleep(1);
+  }
+}
+
+// The directory that the POSIX path link reaches, as the host itself resolves it, through every
+// link: an absolute POSIX path, empty when the host cannot say within its bounds.
+std::string resolved_by_host(const std::string& link) {
+  HANDLE answer = answer_file();
+  if (answer == INVALID_HANDLE_VALUE) return "";
+  OutputBounds bounds = host_resolution_bounds;
+  std::wstring line = command_line_of({"\\\\?\\unix\\bin\\sh", "-c", resolution_script, "sh",
+                                       std::to_string(bounds.milliseconds / 1000), link});
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = INVALID_HANDLE_VALUE;
+  startup.hStdOutput = answer;
+  startup.hStdError = INVALID_HANDLE_VALUE;
+  PROCESS_INFORMATION process = {};
+  std::string resolved;
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    // Should a Wine to come hand back a process after all, it is not waited for either.
+    if (process.hThread != nullptr) CloseHandle(process.hThread);
+    if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+    resolved = answer_in(answer, bounds);
+  }
+  CloseHandle(answer);
+  return resolved.starts_with("/") ? resolved : "";
+}
+
+// Where drive's link points: as Wine's mount manager gave it when the server started, when that
+// still reaches the directory that Wine's file calls reach for the drive now; otherwise, for a
+// drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
+// names its directory only through the link, ".../dosdevices/d:", which no list can hold), as
+// the host resolves the link, when that reaches the same directory. Empty when neither does.
 std::string drive_root(HANDLE manager, const std::string& dosdevices, char letter) {
+  const std::string root = {letter, ':', '\\'};
   std::string link = drive_link(manager, static_cast<wchar_t>(letter));
-  if (link.empty()) return "";
   std::string windows;
   std::string lexical = link.starts_with("/") ? link : dosdevices + "/" + link;
-  if (!wine_windows_name(lexical, &windows) || !same_file(windows, {letter, ':', '\\'})) return "";
-  return link;
+  if (!link.empty() && !wine_windows_name(lexical, &windows) && same_file(windows, root)) {
+    return link;
+  }
+  if (kind_behind(root) != FileKind::directory) return "";
+  std::string resolved = resolved_by_host(dosdevices + "/" + std::string{letter, ':'});
+  if (resolved.empty() || wine_windows_name(resolved, &windows) || !same_file(windows, root)) {
+    return "";
+  }
+  return resolved;
 }
 
 }  // namespace

@@ -92,6 +92,20 @@ cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
 cmp -s "$drive/linux/.libs/qn-demo_roster.cpp" "$drive/roster/.libs/qn-demo_roster.cpp" ||
   fail "the two tools' sources differ"
 
+# A drive linked by hand whose link the host's realpath, found on PATH, never resolves: the run
+# stops waiting for it within its time and refuses the drive, and that realpath is ended by
+# then. It takes that time, so it runs beside the checks that follow, on a drive of its own.
+mkdir -p "$scratch/hanging-bin" "$scratch/hung/.libs"
+printf '#!/bin/sh\necho $$ >"$0.pid"\nexec sleep 60\n' >"$scratch/hanging-bin/realpath"
+chmod +x "$scratch/hanging-bin/realpath"
+ln -sfn "$scratch/hung" "$prefix/dosdevices/t:"
+(
+  PATH=$scratch/hanging-bin:$PATH make_from_cmd "$scratch/hung.out" "$scratch/hung.err" \
+    --arch "$arch" --program-name x --lib-dir 'T:\.libs' --output 'C:\x.exe'
+  echo "$status" >"$scratch/hung.status"
+) &
+hanging=$!
+
 # Each refusal with its status and message, from cmd; the Linux tool's alike.
 test_case="refusals"
 while IFS='|' read -r what expected message args; do
@@ -175,11 +189,13 @@ rm -rf "$drive/spelled"
 # the lock is the directory's, whatever names it.
 test_case="runs at once, one output named two ways"
 for round in $(seq 1 30); do
+  racing=()
   for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
     "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
       >/dev/null 2>>"$scratch/race.err" &
+    racing+=($!)
   done
-  wait
+  wait "${racing[@]}"
 done
 [ ! -s "$scratch/race.err" ] || fail "said: $(sort -u "$scratch/race.err" | head -n 5)"
 [ -z "$(find "$drive/roster" -name '*.partial')" ] || fail "work files left"
@@ -312,19 +328,49 @@ make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
 [ -z "$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')" ] ||
   fail "a later run left $(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')"
 
-# A drive linked anew while Wine's server runs: its mount manager still gives the link as it
-# stood, which now reaches another directory than Wine's file calls do, so that form is not taken,
-# and a directory only that drive reaches has no POSIX form rather than another directory's.
-test_case="a drive linked anew while Wine's server runs"
-mkdir -p "$scratch/linked/.libs"
+# Drives linked by hand while Wine's server runs, which its mount manager, having read the links
+# as it started, gives as they stood (W:, linked anew) or not at all (V:, a relative link through
+# a symbolic link): Wine's file calls reach the directories they link to now, and so does the
+# tool, whose lists name them as the Linux tool's do. A link to nothing (U:) is refused.
+test_case="drives linked by hand while Wine's server runs"
+mkdir -p "$scratch/linked/.libs" "$scratch/handmade/lib/.libs" "$scratch/handmade/out"
+ln -sfn handmade "$scratch/handmade-link"
 ln -sfn "$scratch/linked" "$prefix/dosdevices/w:"
-make_from_cmd "$scratch/linked.out" "$scratch/linked.err" --arch "$arch" --program-name x \
-  --lib-dir 'W:\.libs' --output 'C:\x.exe'
+ln -sfn "$(realpath --relative-to="$prefix/dosdevices" "$scratch/handmade-link")" \
+  "$prefix/dosdevices/v:"
+ln -sfn "$scratch/nothing" "$prefix/dosdevices/u:"
+linked=(--arch "$arch" --program-name x --lib-dir 'V:\lib\.libs' --exe-dir 'W:\.libs')
+make_from_cmd "$scratch/linked.out" "$scratch/linked.err" "${linked[@]}" --output 'V:\out\x.exe'
 said=$(tr -d '\r' <"$scratch/linked.err")
+[ "$status" = 0 ] || fail "status $status: $said"
+lists=$(dump_lists 'V:\out\x.exe')
+linked_lists=$scratch/linked/.libs:$scratch/handmade/lib/.libs:
+[ "$lists" = "$linked_lists" ] || fail "the script's lists: $lists"
+WINEPREFIX=$prefix "$linux_tool" "${linked[@]}" --output "$scratch/handmade/out/linux.exe" \
+  >"$scratch/linux.out" 2>"$scratch/linux.err" || fail "the Linux tool: $(cat "$scratch/linux.err")"
+[ "$(dump_lists 'V:\out\linux.exe')" = "$lists" ] ||
+  fail "the Linux tool's lists: $(dump_lists 'V:\out\linux.exe')"
+make_from_cmd "$scratch/dangling.out" "$scratch/dangling.err" --arch "$arch" --program-name x \
+  --lib-dir 'U:\.libs' --output 'V:\out\x.exe'
+said=$(tr -d '\r' <"$scratch/dangling.err")
 ln -sfn "$drive" "$prefix/dosdevices/w:"
+rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 [ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
-gives a POSIX form to 'W:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
-POSIX=WINDOWS gives one) (see --help)" ] || fail "status $status: $said"
+gives a POSIX form to 'U:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "a link to nothing: status $status: $said"
+
+test_case="a realpath that never answers"
+wait "$hanging"
+rm -f "$prefix/dosdevices/t:"
+said=$(tr -d '\r' <"$scratch/hung.err")
+[ "$(cat "$scratch/hung.status")" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX \
+form: no path mapping gives a POSIX form to 'T:\.libs' (by the drives of the Wine prefix $prefix; \
+--path-map POSIX=WINDOWS gives one) (see --help)" ] ||
+  fail "status $(cat "$scratch/hung.status"): $said"
+hung=$(cat "$scratch/hanging-bin/realpath.pid" 2>/dev/null) || fail "no realpath was asked"
+# It is ended as the run stops waiting, or a moment after.
+for _ in {1..50}; do kill -0 "$hung" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$hung" 2>/dev/null || { fail "the realpath still runs"; kill "$hung"; }
 
 test_case=
 finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
