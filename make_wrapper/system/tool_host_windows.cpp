@@ -877,23 +877,50 @@ std::string resolved_by_host(const std::string& link) {
   return resolved.starts_with("/") ? resolved : "";
 }
 
+// Whether a component of the POSIX path posix is a symbolic link, which Wine's listings mark as
+// a reparse point: each is asked for by its name in the directory before it, since Wine names
+// a link to a drive's directory by that drive.
+bool through_a_link(const std::string& posix) {
+  std::string dir = "/";
+  for (size_t at = 1; at < posix.size();) {
+    size_t end = std::min(posix.find('/', at), posix.size());
+    std::string name = posix.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    std::string parent = windows_name_under_wine(dir);
+    if (parent.empty()) return false;
+    if (!parent.ends_with('\\')) parent += '\\';
+    DWORD attributes = GetFileAttributesW(wide(parent + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return true;
+    }
+    dir += (dir.ends_with('/') ? "" : "/") + name;
+  }
+  return false;
+}
+
 // Where drive's link points: as Wine's mount manager gave it when the server started, when that
-// still reaches the directory that Wine's file calls reach for the drive now; otherwise, for a
-// drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
-// names its directory only through the link, ".../dosdevices/d:", which no list can hold), as
-// the host resolves the link, when that reaches the same directory. Empty when neither does.
+// still reaches the directory that Wine's file calls reach for the drive now, through no
+// symbolic link. Otherwise as the host resolves the link, when that reaches the same directory:
+// for a drive linked or changed while the server runs, whose POSIX form no Windows call gives
+// (Wine names its directory only through the link, ".../dosdevices/d:", which no list can
+// hold), and for one whose link leads through others (a linked prefix, a ".." after a link),
+// which the drives' mapping would take by name and the Linux tool names as they resolve. A drive
+// that reaches nothing now, as its link did not either, keeps the link, a directory still to come.
+// Empty when none of these.
 std::string drive_root(HANDLE manager, const std::string& dosdevices, char letter) {
   const std::string root = {letter, ':', '\\'};
   std::string link = drive_link(manager, static_cast<wchar_t>(letter));
   std::string windows;
   std::string lexical = link.starts_with("/") ? link : dosdevices + "/" + link;
-  if (!link.empty() && !wine_windows_name(lexical, &windows) && same_file(windows, root)) {
-    return link;
-  }
-  if (kind_behind(root) != FileKind::directory) return "";
+  bool link_reaches = !link.empty() && !wine_windows_name(lexical, &windows) &&
+                      kind_behind(windows) != FileKind::none;
+  bool as_linked = link_reaches && same_file(windows, root);
+  if (as_linked && !through_a_link(lexical)) return link;
+  if (kind_behind(root) != FileKind::directory) return link_reaches ? "" : link;
   std::string resolved = resolved_by_host(dosdevices + "/" + std::string{letter, ':'});
   if (resolved.empty() || wine_windows_name(resolved, &windows) || !same_file(windows, root)) {
-    return "";
+    return as_linked ? link : "";
   }
   return resolved;
 }
