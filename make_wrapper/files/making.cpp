@@ -140,11 +140,19 @@ bool is_moved_aside(const std::string& entry, const std::string& name) {
 }
 
 // Removes the wrappers of path that earlier runs moved aside while they ran, those that have
-// ended: the system refuses to remove one that still runs, which stays for a later run.
+// ended: the system refuses to remove one that still runs, which stays for a later run. A
+// directory that cannot be read keeps them all, and a warning says so.
 void remove_moved_aside(const std::string& path) {
   std::string dir = directory_of(path);
   std::string name = file_name_of(path);
-  for (const std::string& entry : tool_host::names_in_directory(dir)) {
+  std::vector<std::string> entries;
+  if (std::error_code error = tool_host::names_in_directory(dir, &entries)) {
+    report_warning("cannot read the directory " + dir +
+                   ", so the wrappers that earlier runs moved aside there stay: " +
+                   tool_host::error_text(error));
+    return;
+  }
+  for (const std::string& entry : entries) {
     if (is_moved_aside(entry, name)) tool_host::remove_file(path_below(dir, entry).c_str());
   }
 }
@@ -185,7 +193,13 @@ Problem move_into_place(const std::string& libs_dir, const std::string& partial_
                         const std::string& source, const std::string& partial_output,
                         const std::string& output) {
   tool_host::hold_interrupts();
-  tool_host::Lock lock = tool_host::lock_directory(libs_dir);
+  tool_host::Lock lock;
+  if (std::error_code error = tool_host::lock_directory(libs_dir, &lock)) {
+    tool_host::release_interrupts();
+    return failure(
+        "cannot lock the directory " + libs_dir + " while the wrapper and its source move in",
+        error);
+  }
   std::string kept = name_of_this_run(libs_dir, file_name_of(source));
   bool copied = false;
   std::error_code error;

@@ -34,13 +34,17 @@ std::string offered_arch_names() {
 
 std::string prebuilt_dir() {
   // The tool's own file, wherever a link to it or the current directory lie.
-  std::string tool = tool_host::own_file();
-  if (tool.empty()) return "";
+  std::string tool;
+  if (tool_host::own_file(&tool)) return "";
   return path_below(directory_of(tool), prebuilt_dir_from_tool);
 }
 
 std::vector<std::string> prebuilt_objects(Arch arch) {
-  std::string dir = path_below(prebuilt_dir(), std::string(arch_name(arch)) + "/");
+  std::string prebuilt = prebuilt_dir();
+  // None where the tool cannot find its own file: not in the current directory, which an empty
+  // one would name.
+  if (prebuilt.empty()) return {};
+  std::string dir = path_below(prebuilt, std::string(arch_name(arch)) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (is_windows(arch)) objects.push_back(dir + "manifest.o");
@@ -69,6 +73,11 @@ std::string carried_arch_names() {
 }
 
 Problem no_prebuilt_code_problem(Arch arch) {
+  std::string tool;
+  if (std::error_code error = tool_host::own_file(&tool)) {
+    return failure("make-wrapper cannot find its own file, from which it looks for its files",
+                   error);
+  }
   std::string dir = prebuilt_dir();
   if (carried_arch_names() == "none") {
     return failure("make-wrapper finds none of its files in " + dir +
