@@ -233,10 +233,8 @@ Problem prepare(const Request& request, Arch arch, const WrapperSettings& s, Wra
   Subsystem subsystem = wrapper_subsystem(request, program);
   std::string blob = settings_blob(s);
   *job = job_for(request, blob);
-  // The shared code, some 98 KB, copied once.
-  std::string_view common = common_source(facts_of(arch).runtime);
-  job->source_text.reserve(common.size() + job->part_text.size());
-  job->source_text.append(common).append(job->part_text);
+  // The shared code, some 98 KB, is written from where the tool carries it.
+  job->common_text = common_source(facts_of(arch).runtime);
   // The host's stand-in wrapper is a program of this machine, which no PE template can make.
   bool stamped = !request.compile && is_windows(arch);
   if (!stamped) {
@@ -367,6 +365,8 @@ int run_make_wrapper(const std::vector<std::string>& args, std::span<const Arch>
   if (Problem refused = expand_argument_files(args, &expanded)) return report(refused);
   std::vector<std::vector<std::string>> wrappers = wrappers_of(expanded);
   HostFacts host = facts_of_this_host();
+  // The wrappers of a run mostly name the same directories, each resolved once.
+  host.forms_memo = std::make_shared<FormsMemo>();
   std::vector<Request> requests(wrappers.size());
   for (size_t i = 0; i < wrappers.size(); ++i) {
     if (Problem refused = parse_command_line(wrappers[i], host, &requests[i])) {

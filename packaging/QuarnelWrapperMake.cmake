@@ -1,8 +1,11 @@
 # cmake -DDLLS=<dlls> -DLIBS=<dir> -P QuarnelWrapperMake.cmake -- MAKE_WRAPPER OPTIONS...
-# Runs make-wrapper for quarnel_add_wrapper() at build time, when the DLLs that the program needs
-# are known: without a --lib-dir of its caller's, the first DLL's directory is the library
-# directory (LIBS, the program's own, when it needs none); without an --exe-dir, the DLLs'
-# directories, each once, are the executable search list.
+# cmake -DPLANS=<file> -DMADE=<file> -P QuarnelWrapperMake.cmake -- MAKE_WRAPPER
+# Runs make-wrapper at build time, when the DLLs that the programs need are known: for
+# quarnel_add_wrapper() one wrapper of the options given; for quarnel_add_wrappers() each wrapper
+# of the plans that the file PLANS lists that is missing or older than what it is made from, all
+# in one run, and then MADE is touched. Without a --lib-dir of its caller's, the first DLL's
+# directory is the library directory (LIBS, the program's own, when it needs none); without an
+# --exe-dir, the DLLs' directories, each once, are the executable search list.
 cmake_minimum_required(VERSION 3.25)
 set(command "")
 set(started OFF)
@@ -15,27 +18,74 @@ foreach(i RANGE 1 ${last})
   endif()
 endforeach()
 
-set(dirs "")
-foreach(dll IN LISTS DLLS)
-  get_filename_component(dll_dir "${dll}" DIRECTORY)
-  list(APPEND dirs "${dll_dir}")
-endforeach()
-list(REMOVE_DUPLICATES dirs)
-if(NOT "--lib-dir" IN_LIST command)
-  if(dirs)
-    list(GET dirs 0 lib_dir)
-  else()
-    set(lib_dir ${LIBS})
-  endif()
-  list(APPEND command --lib-dir ${lib_dir})
-endif()
-if(NOT "--exe-dir" IN_LIST command)
-  foreach(dir IN LISTS dirs)
-    list(APPEND command --exe-dir ${dir})
+# The options into out_options, with the directories that the DLLs dlls give where options name
+# none, libs the library directory of a program that needs none.
+function(with_dll_dirs options dlls libs out_options)
+  set(dirs "")
+  foreach(dll IN LISTS dlls)
+    get_filename_component(dll_dir "${dll}" DIRECTORY)
+    list(APPEND dirs "${dll_dir}")
   endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  if(NOT "--lib-dir" IN_LIST options)
+    if(dirs)
+      list(GET dirs 0 lib_dir)
+    else()
+      set(lib_dir ${libs})
+    endif()
+    list(APPEND options --lib-dir ${lib_dir})
+  endif()
+  if(NOT "--exe-dir" IN_LIST options)
+    foreach(dir IN LISTS dirs)
+      list(APPEND options --exe-dir ${dir})
+    endforeach()
+  endif()
+  set(${out_options} ${options} PARENT_SCOPE)
+endfunction()
+
+if(NOT DEFINED PLANS)
+  list(GET command 0 tool)
+  list(SUBLIST command 1 -1 options)
+  with_dll_dirs("${options}" "${DLLS}" "${LIBS}" options)
+  execute_process(COMMAND ${tool} ${options} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    # make-wrapper has said why.
+    message(FATAL_ERROR "make-wrapper ended with ${status}")
+  endif()
+  return()
 endif()
-execute_process(COMMAND ${command} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  # make-wrapper has said why.
-  message(FATAL_ERROR "make-wrapper ended with ${status}")
+
+# A wrapper is made again as its own rule would make it: when it or its source is missing, or
+# when its program, its plan, the tool or this file is newer (IS_NEWER_THAN also when as new).
+list(GET command 0 tool)
+file(READ "${PLANS}" plans)
+set(arguments "")
+foreach(plan IN LISTS plans)
+  include("${plan}")
+  set(stale OFF)
+  if(NOT EXISTS "${wrapper}" OR NOT EXISTS "${source}")
+    set(stale ON)
+  endif()
+  foreach(input IN ITEMS "${program}" "${plan}" "${tool}" "${CMAKE_CURRENT_LIST_FILE}")
+    if("${input}" IS_NEWER_THAN "${wrapper}")
+      set(stale ON)
+    endif()
+  endforeach()
+  if(stale)
+    with_dll_dirs("${options}" "${dlls}" "${libs}" options)
+    if(arguments)
+      list(APPEND arguments --next)
+    endif()
+    list(APPEND arguments ${options})
+  endif()
+endforeach()
+if(arguments)
+  # One argument a line, as --arguments-file reads them.
+  string(REPLACE ";" "\n" lines "${arguments}")
+  file(WRITE "${MADE}.arguments" "${lines}\n")
+  execute_process(COMMAND ${tool} --arguments-file "${MADE}.arguments" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "make-wrapper ended with ${status}")
+  endif()
 endif()
+file(TOUCH "${MADE}")

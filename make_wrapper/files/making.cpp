@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 
 #include "make_wrapper/command_line/report.h"
 #include "make_wrapper/system/tool_host.h"
@@ -23,9 +24,10 @@ constexpr char moved_aside_ending[] = ".old";
 std::string name_of_this_run(const std::string& dir, const std::string& name,
                              const char* ending = work_file_ending) {
   static int count = 0;
+  static const unsigned long process = tool_host::process_id();
   // Appended piece by piece: g++ 12 takes a chain of + here for an overlapping copy (-Wrestrict).
   std::string mark = ".";
-  mark += std::to_string(tool_host::process_id());
+  mark += std::to_string(process);
   mark += "-";
   mark += std::to_string(++count);
   mark += ending;
@@ -72,10 +74,10 @@ void clean_up() {
 }
 
 // Executable when asked, as the linker leaves a compiled wrapper; otherwise as for any new file.
-std::error_code write_new_file(const std::string& path, const std::string& text,
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
                                bool executable = false) {
   remember(cleanup_files, path);
-  return tool_host::write_new_file(path, text, executable);
+  return tool_host::write_new_file(path, pieces, executable);
 }
 
 // Variables that would change what the compiler reads or writes behind its command line; the
@@ -114,9 +116,39 @@ std::error_code keep_previous_source(const std::string& source, const std::strin
   if (std::error_code error = tool_host::read_regular_file(source, &text)) {
     return tool_host::is_missing_error(error) ? std::error_code() : error;
   }
-  std::error_code error = write_new_file(kept, text);
+  std::error_code error = write_new_file(kept, {text});
   *copied = !error;
   return error;
+}
+
+// Moves partial_source into place as source, the previous source kept to put back: its name
+// after the move into *kept, empty when there was none. Where the system swaps two files in one
+// step, the new and the previous source trade names, and the previous one is kept under the
+// work file's name: no second name is made, and a file system that writes a file out at once
+// when a rename replaces another (ext4 does) has nothing to write yet. Elsewhere the previous
+// one is kept by keep_previous_source and the new one renamed over it. Why it did not move, with
+// source as it was, if it did not.
+Problem source_into_place(const std::string& libs_dir, const std::string& partial_source,
+                          const std::string& source, std::string* kept) {
+  kept->clear();
+  if (!tool_host::exchange_files(partial_source, source)) {
+    *kept = partial_source;
+    return {};
+  }
+  std::string second = name_of_this_run(libs_dir, file_name_of(source));
+  bool copied = false;
+  if (std::error_code error = keep_previous_source(source, second, &copied)) {
+    forget(cleanup_files, second);
+    return failure("cannot keep a copy of " + source + " while the new one moves in", error);
+  }
+  if (std::error_code error = tool_host::replace_file(partial_source, source)) {
+    if (copied) tool_host::remove_file(second.c_str());
+    forget(cleanup_files, second);
+    return failure("cannot move the wrapper's source into place as " + source, error);
+  }
+  if (copied) *kept = second;
+  if (!copied) forget(cleanup_files, second);
+  return {};
 }
 
 // Whether entry, a name in the directory of path, is one that name_of_this_run gave a wrapper of
@@ -140,19 +172,27 @@ bool is_moved_aside(const std::string& entry, const std::string& name) {
 }
 
 // Removes the wrappers of path that earlier runs moved aside while they ran, those that have
-// ended: the system refuses to remove one that still runs, which stays for a later run. A
-// directory that cannot be read keeps them all, and a warning says so.
+// ended: the system refuses to remove one that still runs, which stays for a later run.
+// Each directory is read once a run, when the first of its wrappers moves in: the wrappers that
+// runs moved aside before this one started are in that reading, and those of runs at once with
+// this one are left to a later run, as they would be had they come after this one's reading.
+// This run removes those it moves aside itself. A directory read for every wrapper would make a
+// run of many wrappers in one directory cost the square of their number. A directory that cannot
+// be read keeps them all, and a warning says so, once.
 void remove_moved_aside(const std::string& path) {
+  static std::map<std::string, std::vector<std::string>> listings;
   std::string dir = directory_of(path);
   std::string name = file_name_of(path);
-  std::vector<std::string> entries;
-  if (std::error_code error = tool_host::names_in_directory(dir, &entries)) {
-    report_warning("cannot read the directory " + dir +
-                   ", so the wrappers that earlier runs moved aside there stay: " +
-                   tool_host::error_text(error));
-    return;
+  auto [at, added] = listings.try_emplace(dir);
+  if (added) {
+    if (std::error_code error = tool_host::names_in_directory(dir, &at->second)) {
+      at->second.clear();
+      report_warning("cannot read the directory " + dir +
+                     ", so the wrappers that earlier runs moved aside there stay: " +
+                     tool_host::error_text(error));
+    }
   }
-  for (const std::string& entry : entries) {
+  for (const std::string& entry : at->second) {
     if (is_moved_aside(entry, name)) tool_host::remove_file(path_below(dir, entry).c_str());
   }
 }
@@ -164,6 +204,14 @@ void remove_moved_aside(const std::string& path) {
 // path is what it was.
 std::error_code move_in_over_running(const std::string& partial, const std::string& path) {
   remove_moved_aside(path);
+  // Swapped where the system can, as the source is (source_into_place), the previous wrapper
+  // then removed under the work file's name.
+  if (!tool_host::exchange_files(partial, path)) {
+    if (tool_host::remove_file(partial.c_str())) {
+      report_warning("the previous " + path + " could not be removed and stays as " + partial);
+    }
+    return {};
+  }
   std::error_code error = tool_host::replace_file(partial, path);
   if (!error || !tool_host::is_in_use_error(error)) return error;
   std::string aside = name_of_this_run(directory_of(path), file_name_of(path), moved_aside_ending);
@@ -200,28 +248,24 @@ Problem move_into_place(const std::string& libs_dir, const std::string& partial_
         "cannot lock the directory " + libs_dir + " while the wrapper and its source move in",
         error);
   }
-  std::string kept = name_of_this_run(libs_dir, file_name_of(source));
-  bool copied = false;
-  std::error_code error;
-  Problem problem;
-  if ((error = keep_previous_source(source, kept, &copied))) {
-    problem = failure("cannot keep a copy of " + source + " while the new one moves in", error);
-  } else if ((error = tool_host::replace_file(partial_source, source))) {
-    problem = failure("cannot move the wrapper's source into place as " + source, error);
-  } else if ((error = move_in_over_running(partial_output, output))) {
+  std::string kept;
+  Problem problem = source_into_place(libs_dir, partial_source, source, &kept);
+  if (std::error_code error; !problem && (error = move_in_over_running(partial_output, output))) {
     problem = failure("cannot move the wrapper into place as " + output, error);
-    std::error_code not_put_back =
-        copied ? tool_host::replace_file(kept, source) : tool_host::remove_file(source.c_str());
+    std::error_code not_put_back = !kept.empty() ? tool_host::replace_file(kept, source)
+                                                 : tool_host::remove_file(source.c_str());
     if (!not_put_back) {
-      copied = false;
+      kept.clear();
     } else {
       // The words of the system's reason stand before what the run leaves as it is.
       problem = failure(problem.message + ": " + tool_host::error_text(error) + "; " + source +
                         " is the new one, and the wrapper the previous one");
     }
   }
-  if (copied) tool_host::remove_file(kept.c_str());
-  forget(cleanup_files, kept);
+  if (!kept.empty()) {
+    tool_host::remove_file(kept.c_str());
+    forget(cleanup_files, kept);
+  }
   if (!problem) {
     forget(cleanup_files, partial_source);
     forget(cleanup_files, partial_output);
@@ -254,12 +298,17 @@ std::string file_name_of(const std::string& path) {
   return path.substr(path.find_last_of(tool_host::path_separators) + 1);
 }
 
-void clean_up_when_cut_off() { tool_host::clean_up_when_cut_off(clean_up); }
+void clean_up_when_cut_off() {
+  // Once a run: the handler stays until the run ends.
+  static bool set = false;
+  if (!set) tool_host::clean_up_when_cut_off(clean_up);
+  set = true;
+}
 
 Problem write_file_in_place(const std::string& path, const std::string& text) {
-  tool_host::clean_up_when_cut_off(clean_up);
+  clean_up_when_cut_off();
   std::string partial = name_of_this_run(directory_of(path), file_name_of(path));
-  std::error_code error = write_new_file(partial, text);
+  std::error_code error = write_new_file(partial, {text});
   if (!error) error = move_in_over_running(partial, path);
   if (error) {
     clean_up();
@@ -295,7 +344,7 @@ Problem compile_wrapper(const WrapperJob& job, const std::string& partial_output
   }
   remember(cleanup_dirs, work);
   std::string part = path_below(work, file_name_of(job.source));
-  if (std::error_code error = write_new_file(part, job.part_text)) {
+  if (std::error_code error = write_new_file(part, {job.part_text})) {
     return failure("cannot write the wrapper's source " + job.source, error);
   }
   std::vector<std::string> command = job.compile_head;
@@ -330,7 +379,7 @@ Problem make_wrapper_files(const WrapperJob& job) {
                    std::to_string(longest_file_name) +
                    " a file system takes: give a shorter --program-name");
   }
-  tool_host::clean_up_when_cut_off(clean_up);
+  clean_up_when_cut_off();
   std::string out_dir = directory_of(job.output);
   std::string libs_dir = directory_of(job.source);
   bool made = false;
@@ -343,10 +392,10 @@ Problem make_wrapper_files(const WrapperJob& job) {
   std::string partial_output = name_of_this_run(out_dir, file_name_of(job.output));
   remember(cleanup_files, partial_output);
   Problem problem;
-  if (std::error_code error = write_new_file(partial_source, job.source_text)) {
+  if (std::error_code error = write_new_file(partial_source, {job.common_text, job.part_text})) {
     problem = failure("cannot write the wrapper's source " + job.source, error);
   } else if (!job.image.empty()) {
-    if (std::error_code error = write_new_file(partial_output, job.image, true)) {
+    if (std::error_code error = write_new_file(partial_output, {job.image}, true)) {
       problem = failure("cannot write the wrapper " + job.output, error);
     }
   } else {

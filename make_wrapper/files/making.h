@@ -4,16 +4,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "make_wrapper/problem.h"
 
 struct WrapperJob {
-  std::string output;       // the wrapper to make
-  std::string source;       // its one source file, wrapper_source_path beside output
-  std::string source_text;  // that file's text: the common code, then the wrapper's own part
-  std::string image;        // the stamped wrapper; empty when it is compiled
-  std::string part_text;    // what is compiled: the wrapper's own part alone
+  std::string output;  // the wrapper to make
+  std::string source;  // its one source file, wrapper_source_path beside output
+  // That file's text: the common code that every wrapper shares, then the wrapper's own part.
+  std::string_view common_text;
+  std::string image;      // the stamped wrapper; empty when it is compiled
+  std::string part_text;  // what is compiled: the wrapper's own part alone
   // The compiler with everything that goes before the part's file, and everything that goes
   // after it (the prebuilt objects and the link flags) but the output.
   std::vector<std::string> compile_head;

@@ -1,5 +1,7 @@
 #include "make_wrapper/files/tool_layout.h"
 
+#include <map>
+
 #include "make_wrapper/files/making.h"
 #include "make_wrapper/system/tool_host.h"
 
@@ -12,6 +14,22 @@ namespace {
 
 bool is_file(const std::string& path) {
   return tool_host::kind_behind(path) == tool_host::FileKind::regular;
+}
+
+// The tool's own file, wherever a link to it or the current directory lie, or why the system
+// cannot say which it is: asked once a run, since the running file does not move.
+struct OwnFile {
+  std::string path;
+  std::error_code error;
+};
+
+const OwnFile& tool_file() {
+  static const OwnFile tool = [] {
+    OwnFile found;
+    found.error = tool_host::own_file(&found.path);
+    return found;
+  }();
+  return tool;
 }
 
 }  // namespace
@@ -33,13 +51,14 @@ std::string offered_arch_names() {
 }
 
 std::string prebuilt_dir() {
-  // The tool's own file, wherever a link to it or the current directory lie.
-  std::string tool;
-  if (tool_host::own_file(&tool)) return "";
-  return path_below(directory_of(tool), prebuilt_dir_from_tool);
+  const OwnFile& tool = tool_file();
+  if (tool.error) return "";
+  return path_below(directory_of(tool.path), prebuilt_dir_from_tool);
 }
 
-std::vector<std::string> prebuilt_objects(Arch arch) {
+namespace {
+
+std::vector<std::string> look_for_prebuilt_objects(Arch arch) {
   std::string prebuilt = prebuilt_dir();
   // None where the tool cannot find its own file: not in the current directory, which an empty
   // one would name.
@@ -62,6 +81,16 @@ std::vector<std::string> prebuilt_objects(Arch arch) {
   return objects;
 }
 
+}  // namespace
+
+std::vector<std::string> prebuilt_objects(Arch arch) {
+  // Looked for once a run for each architecture: the installation's files, which no run writes.
+  static std::map<Arch, std::vector<std::string>> found;
+  auto [at, added] = found.try_emplace(arch);
+  if (added) at->second = look_for_prebuilt_objects(arch);
+  return at->second;
+}
+
 std::string carried_arch_names() {
   std::string names;
   for (Arch arch : offered_archs) {
@@ -73,8 +102,7 @@ std::string carried_arch_names() {
 }
 
 Problem no_prebuilt_code_problem(Arch arch) {
-  std::string tool;
-  if (std::error_code error = tool_host::own_file(&tool)) {
+  if (std::error_code error = tool_file().error) {
     return failure("make-wrapper cannot find its own file, from which it looks for its files",
                    error);
   }

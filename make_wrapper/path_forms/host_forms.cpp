@@ -45,6 +45,7 @@ HostFacts facts_of_this_host() {
 
 Problem host_form_source(const std::vector<std::string>& path_maps, const std::string& drive,
                          const HostFacts& host, FormSource* source) {
+  source->memo = host.forms_memo;
   if (!path_maps.empty() || !drive.empty()) {
     source->origin = "the mapping of --path-map and --drive";
     if (Problem problem = user_mapping(path_maps, drive, &source->mapping)) return problem;

@@ -12,6 +12,7 @@
 //                    --path-map does not reach is refused
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct HostFacts {
   // Windows program, a mark of Cygwin's shell, which sets no MSYSTEM and whose system name a
   // Windows program cannot read.
   std::string shell_directory = "";
+  // Where the run's sources of forms keep their answers (FormsMemo); none kept without one.
+  std::shared_ptr<FormsMemo> forms_memo = nullptr;
 };
 
 // The facts of the host this process runs on.

@@ -3,7 +3,10 @@
 // script's POSIX lists name the same directories.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "make_wrapper/path_forms/path_mapping.h"
 #include "make_wrapper/problem.h"
@@ -11,6 +14,18 @@
 struct PathForms {
   std::string posix;    // "/b/corvane/.libs"
   std::string windows;  // "Z:\b\corvane\.libs"
+  // Given on Windows under Wine in POSIX form, which names nothing on the host as it is spelled,
+  // though Wine's file calls may find it in another case.
+  bool posix_missing = false;
+};
+
+// The answers of forms_of for the wrappers of one run, which mostly name the same directories:
+// each path's forms from each source, or why there are none, by the source and the path. A run
+// asks for forms only while it reads and checks its wrappers, before it writes anything, so that
+// nothing it does itself (a .libs it makes, a file it moves) can come between an answer and its
+// reuse; what others change meanwhile, the run sees as it stood when it first asked.
+struct FormsMemo {
+  std::map<std::string, std::pair<Problem, PathForms>> answers;
 };
 
 // Where the other form of a path comes from: the cygpath of the MSYS2 or Cygwin that
@@ -22,6 +37,8 @@ struct FormSource {
   std::string cygpath;
   std::string origin;  // what the source is, as a message names it: "the drives of the Wine ..."
   bool wine_calls = false;
+  // Where forms_of keeps its answers for the run; none kept without one.
+  std::shared_ptr<FormsMemo> memo = nullptr;
 };
 
 // The form that this host's files take: Windows on Windows, POSIX elsewhere.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "make_wrapper/testing/test_script.h"
@@ -91,6 +92,35 @@ TEST(PathForms, NameThePathAndTheSourceThatGaveNoForm) {
     EXPECT_EQ(problem.message, c.problem);
     EXPECT_EQ(forms.posix, "untouched");
   }
+}
+
+// The wrappers of a run share their answers, each source its own, and a path without forms
+// stays without them.
+TEST(PathForms, KeepEachSourcesAnswersForTheRun) {
+  auto memo = std::make_shared<FormsMemo>();
+  const FormSource z = {{{{"/", "Z:\\"}}}, "", "Wine's", false, memo};
+  const FormSource d = {{{{"/", "D:\\"}}}, "", "--drive D:", false, memo};
+  const FormSource src = {{{{"/src", "D:\\src"}}}, "", "--path-map", false, memo};
+  const FormSource src_again = {{{{"/src", "D:\\src"}}}, "", "the same --path-map", false, memo};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (const auto& [source, windows] : {std::pair{&z, "Z:\\b"}, {&d, "D:\\b"}}) {
+      PathForms forms;
+      ASSERT_FALSE(forms_of(*source, "/b", &forms));
+      EXPECT_EQ(forms.posix, "/b");
+      EXPECT_EQ(forms.windows, windows);
+    }
+    PathForms forms = {"untouched", "untouched"};
+    Problem problem = forms_of(src, "/b", &forms);
+    EXPECT_EQ(problem.message,
+              "has no Windows form: no path mapping gives a Windows form to '/b' (by --path-map; "
+              "--path-map POSIX=WINDOWS gives one)");
+    EXPECT_EQ(forms.posix, "untouched");
+    EXPECT_NE(forms_of(src_again, "/b", &forms).message.find("(by the same --path-map;"),
+              std::string::npos)
+        << "the problem names its own source";
+  }
+  EXPECT_EQ(memo->answers.size(), 4u) << "each answer found once";
 }
 
 }  // namespace

@@ -25,8 +25,12 @@ std::string bits_of(Arch arch) { return "a " + std::to_string(facts_of(arch).bit
 std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForms& wrapper,
                                         const PathForms& program) {
   std::vector<std::string> warnings;
-  if (!exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
-    warnings.push_back("the library directory " + native_form(s.lib_dir) +
+  // The script's form first: a POSIX form given under Wine in another case than the disk's is
+  // one that Wine's file calls find and the host beneath does not.
+  if (s.lib_dir.posix_missing ||
+      !exists_as(native_form(s.lib_dir), tool_host::FileKind::directory)) {
+    warnings.push_back("the library directory " +
+                       (s.lib_dir.posix_missing ? s.lib_dir.posix : native_form(s.lib_dir)) +
                        " (--lib-dir) does not exist");
   }
   if (!exists_as(native_form(program), tool_host::FileKind::regular)) {

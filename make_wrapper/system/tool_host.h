@@ -13,6 +13,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -70,6 +71,14 @@ bool same_file(const std::string& a, const std::string& b);
 // Windows, whose own calls ignore case.
 std::string spelled_as_windows_finds(const std::string& path);
 
+// Whether the host says that nothing stands at the POSIX path posix as it is spelled, case and
+// all: on POSIX, whose calls take a path only so, nothing behind it; to a Windows program under
+// Wine, whose file calls find a name in any case, nothing there in any case, or a component that
+// its directory lists only in another case (Wine lists no entry of its prefix's own directory,
+// which so counts as spelled). False where the host cannot say: on Windows itself, and for a
+// path that holds "..", which only the host's own calls resolve.
+bool posix_missing_as_spelled(const std::string& posix);
+
 // The file this process runs from, symbolic links followed, into *path.
 std::error_code own_file(std::string* path);
 
@@ -88,10 +97,11 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id();
 
 // Makes a file at path that must not be there yet, executable when asked where files have such
-// a mode, and writes text into it; on failure the file may be left there. Where the interrupts
-// come on a thread of their own (Windows), a run cut off meanwhile waits until the file is
-// closed, so that it removes no file that is open, which Windows would keep.
-std::error_code write_new_file(const std::string& path, const std::string& text, bool executable);
+// a mode, and writes pieces into it, one after the other; on failure the file may be left there.
+// Where the interrupts come on a thread of their own (Windows), a run cut off meanwhile waits until
+// the file is closed, so that it removes no file that is open, which Windows would keep.
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool executable);
 
 // Reads a regular file whole into *text; anything else is an error. A FIFO in the file's place
 // does not hold the run.
@@ -103,6 +113,10 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 
 // Moves the file from to the name to, replacing what is there.
 std::error_code replace_file(const std::string& from, const std::string& to);
+
+// Swaps the files at a and b, both of which must be there, in one step: each name stays taken
+// throughout. An error where the system or the file system cannot, and then nothing moved.
+std::error_code exchange_files(const std::string& a, const std::string& b);
 
 // Gives the file from a second name, to, which must not be there yet (a hard link): the file
 // itself, not a copy, whatever from is later replaced by. An error too where the file system
@@ -184,15 +198,16 @@ extern const bool native_paths_are_windows;
 // and where its link points ("/b", "../drive_c") into *drives, by name. On POSIX the prefix in
 // WINEPREFIX, else ~/.wine, its links as they stand in the file system, each that reaches a
 // directory followed through it as Wine follows it (*dosdevices empty when neither variable is
-// set); to a Windows program under Wine the prefix it runs in, each drive whose link, as Wine's
-// mount manager gave it when the server started, still reaches the directory that Wine's file
-// calls reach for the drive now (no Windows call says where a link made or changed since points);
-// on Windows itself, none.
+// set); to a Windows program under Wine the prefix it runs in, each drive whose link reaches the
+// directory that Wine's file calls reach for the drive now: as Wine's mount manager gave it when
+// the server started, or, for a drive linked or changed since, whose target no Windows call
+// gives, as the host's own realpath resolves it (run as a host program, within bounds); on
+// Windows itself, none.
 void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 // To a Windows program under Wine, the Windows form ("D:\b\x") that Wine's own file calls give
-// the POSIX path posix now, by the drive whose directory holds it; false when no drive does, or
-// on any other host.
-bool wine_windows_name(const std::string& posix, std::string* windows);
+// the POSIX path posix now, by the drive whose directory holds it; an error when no drive does,
+// or on any other host.
+std::error_code wine_windows_name(const std::string& posix, std::string* windows);
 
 }  // namespace tool_host

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -198,6 +199,10 @@ std::string spelled_as_windows_finds(const std::string& path) {
   return spelled;
 }
 
+bool posix_missing_as_spelled(const std::string& posix) {
+  return kind_behind(posix) == FileKind::none;
+}
+
 std::error_code own_file(std::string* path) {
   char self[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", self, sizeof self);
@@ -233,19 +238,25 @@ std::string find_on_search_path(const std::string& program, const std::string& p
 unsigned long process_id() { return static_cast<unsigned long>(getpid()); }
 
 // The mode as the umask leaves it, as for any new file.
-std::error_code write_new_file(const std::string& path, const std::string& text, bool executable) {
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool executable) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, executable ? 0777 : 0666);
   if (fd < 0) return system_error(errno);
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t written = write(fd, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += static_cast<size_t>(written);
+  bool whole = true;
+  for (std::string_view text : pieces) {
+    size_t done = 0;
+    while (done < text.size()) {
+      ssize_t written = write(fd, text.data() + done, text.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) break;
+      done += static_cast<size_t>(written);
+    }
+    whole = done == text.size();
+    if (!whole) break;
   }
   int error = errno;
   bool closed = close(fd) == 0;
-  if (done != text.size()) return system_error(error);
+  if (!whole) return system_error(error);
   return result_of(closed);
 }
 
@@ -286,6 +297,14 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(rename(from.c_str(), to.c_str()) == 0);
+}
+
+std::error_code exchange_files(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+  return result_of(renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0);
+#else
+  return system_error(ENOSYS);
+#endif
 }
 
 std::error_code names_in_directory(const std::string& dir, std::vector<std::string>* names) {
@@ -550,6 +569,8 @@ void wine_drives(std::string* dosdevices,
   std::sort(drives->begin(), drives->end());
 }
 
-bool wine_windows_name(const std::string&, std::string*) { return false; }
+std::error_code wine_windows_name(const std::string&, std::string*) {
+  return system_error(ENOTSUP);
+}
 
 }  // namespace tool_host

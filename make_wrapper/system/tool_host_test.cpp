@@ -59,10 +59,10 @@ void expect_worded(std::error_code error) {
 TEST(ToolHost, WritesReadsAndReplacesFilesAndSaysWhyNot) {
   const std::string dir = scratch("files");
   const std::string a = below(dir, "a"), b = below(dir, "b"), missing = below(dir, "c");
-  ASSERT_FALSE(tool_host::write_new_file(a, "head and the rest", false));
+  ASSERT_FALSE(tool_host::write_new_file(a, {"head and", " the rest"}, false));
   EXPECT_EQ(tool_host::kind_at(a), FileKind::regular);
 
-  std::error_code existing = tool_host::write_new_file(a, "again", false);
+  std::error_code existing = tool_host::write_new_file(a, {"again"}, false);
   EXPECT_TRUE(existing) << "a file that is there is not made again";
   EXPECT_FALSE(tool_host::is_missing_error(existing));
   expect_worded(existing);
@@ -92,6 +92,19 @@ TEST(ToolHost, WritesReadsAndReplacesFilesAndSaysWhyNot) {
   EXPECT_EQ(moved, "head and the rest");
   EXPECT_TRUE(tool_host::is_missing_error(tool_host::replace_file(a, b)));
 
+  // Two files swapped in one step on POSIX; Windows has no such move, and nothing moves.
+  ASSERT_FALSE(tool_host::write_new_file(a, {"the other"}, false));
+  std::error_code swapped = tool_host::exchange_files(a, b);
+  EXPECT_EQ(!swapped, !tool_host::native_paths_are_windows) << tool_host::error_text(swapped);
+  std::string at_a, at_b;
+  EXPECT_FALSE(tool_host::read_regular_file(a, &at_a));
+  EXPECT_FALSE(tool_host::read_regular_file(b, &at_b));
+  EXPECT_EQ(at_a, swapped ? "the other" : "head and the rest");
+  EXPECT_EQ(at_b, swapped ? "head and the rest" : "the other");
+  EXPECT_TRUE(tool_host::exchange_files(a, missing)) << "there must be a file at both names";
+  EXPECT_EQ(tool_host::kind_at(missing), FileKind::none);
+  EXPECT_FALSE(tool_host::remove_file(a.c_str()));
+
   EXPECT_FALSE(tool_host::remove_file(b.c_str()));
   EXPECT_TRUE(tool_host::is_missing_error(tool_host::remove_file(b.c_str())));
 }
@@ -115,7 +128,7 @@ TEST(ToolHost, MakesDirectoriesOnceAndTemporaryOnesOfItsOwn) {
   EXPECT_FALSE(tool_host::names_in_directory(dir, &names));
   EXPECT_EQ(names, std::vector<std::string>{}) << "no \".\" or \"..\"";
   ASSERT_FALSE(tool_host::make_directory(sub, &made));
-  ASSERT_FALSE(tool_host::write_new_file(below(dir, "a"), "", false));
+  ASSERT_FALSE(tool_host::write_new_file(below(dir, "a"), {}, false));
   EXPECT_FALSE(tool_host::names_in_directory(dir, &names));
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"a", "sub"}));
@@ -221,6 +234,34 @@ TEST(ToolHost, TellsFilesApartByWhatTheyAre) {
     EXPECT_EQ(tool_host::spelled_as_windows_finds(below(dir, "NONE")), below(dir, "NONE"));
   }
   tool_host::remove_directory(sub.c_str());
+}
+
+// A POSIX path as the host finds it spelled: in another case than the disk's it is not there,
+// though Wine's file calls find it so. Its directory lies beneath the current one, whose POSIX
+// form under Wine is its path on the test prefix's Z:, the root.
+TEST(ToolHost, TellsWhetherAPosixPathIsThereAsSpelled) {
+  const std::string here = resolved(".");
+  std::string posix = here;
+  if (tool_host::native_paths_are_windows) {
+    ASSERT_TRUE(here.starts_with("Z:\\")) << here;
+    posix = here.substr(2);
+    std::replace(posix.begin(), posix.end(), '\\', '/');
+  }
+  const std::string dir = below(here, "tool_host_spelled");
+  const std::string lower = below(dir, "lower");
+  tool_host::remove_directory(lower.c_str());
+  tool_host::remove_directory(dir.c_str());
+  bool made = false;
+  ASSERT_FALSE(tool_host::make_directory(dir, &made));
+  ASSERT_FALSE(tool_host::make_directory(lower, &made));
+  posix += "/tool_host_spelled";
+  EXPECT_FALSE(tool_host::posix_missing_as_spelled(posix + "/lower"));
+  EXPECT_FALSE(tool_host::posix_missing_as_spelled(posix + "/lower/"));
+  EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/LOWER")) << "another case";
+  EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/LOWER/x"));
+  EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/none"));
+  tool_host::remove_directory(lower.c_str());
+  tool_host::remove_directory(dir.c_str());
 }
 
 // The file the test runs from; and on POSIX, a relative path that nothing places, once the

@@ -226,6 +226,56 @@ bool same_file(const std::string& a, const std::string& b) {
 
 std::string spelled_as_windows_finds(const std::string& path) { return path; }
 
+namespace {
+
+// The path that Wine's file calls give the POSIX path posix, empty when no drive reaches it.
+std::string windows_name_under_wine(const std::string& posix) {
+  std::string windows;
+  wine_windows_name(posix, &windows);
+  return windows.starts_with("\\\\?\\") ? "" : windows;
+}
+
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  std::wstring one = wide(a), other = wide(b);
+  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
+                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+// Wine finds a name in any case, but lists each as it stands on disk: a component that the
+// directory before it lists only in another case is not there as spelled. Wine lists no entry
+// of its prefix's own directory, which so counts as spelled.
+bool posix_missing_as_spelled(const std::string& posix) {
+  if (!posix.starts_with('/') || posix.find("/../") != std::string::npos ||
+      posix.ends_with("/..")) {
+    return false;
+  }
+  std::string whole = windows_name_under_wine(posix);
+  if (whole.empty()) return false;
+  if (kind_behind(whole) == FileKind::none) return true;
+  std::string dir = "/";
+  for (size_t at = 1; at < posix.size();) {
+    size_t end = std::min(posix.find('/', at), posix.size());
+    std::string name = posix.substr(at, end - at);
+    at = end + 1;
+    if (name.empty() || name == ".") continue;
+    std::string listed = windows_name_under_wine(dir);
+    if (listed.empty()) return false;
+    if (listed.ends_with('\\')) listed.pop_back();
+    std::vector<std::string> names;
+    // A directory that Wine does not list, as its prefix's own, holds no name in another case.
+    if (names_in_directory(listed, &names)) names.clear();
+    if (std::find(names.begin(), names.end(), name) == names.end() &&
+        std::any_of(names.begin(), names.end(),
+                    [&](const std::string& other) { return same_ignoring_case(other, name); })) {
+      return true;
+    }
+    dir += (dir.ends_with('/') ? "" : "/") + name;
+  }
+  return false;
+}
+
 std::error_code own_file(std::string* path) {
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
@@ -273,29 +323,35 @@ namespace {
 // when the run removes its files, and none is made after.
 SRWLOCK open_files = SRWLOCK_INIT;
 
-std::error_code write_and_close(HANDLE file, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
-    DWORD written = 0;
-    if (!WriteFile(file, text.data() + done, piece, &written, nullptr) || written == 0) break;
-    done += written;
+std::error_code write_and_close(HANDLE file, const std::vector<std::string_view>& pieces) {
+  bool whole = true;
+  for (std::string_view text : pieces) {
+    size_t done = 0;
+    while (done < text.size()) {
+      DWORD piece = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1 << 20));
+      DWORD written = 0;
+      if (!WriteFile(file, text.data() + done, piece, &written, nullptr) || written == 0) break;
+      done += written;
+    }
+    whole = done == text.size();
+    if (!whole) break;
   }
   DWORD error = GetLastError();
   bool closed = CloseHandle(file);
-  if (done != text.size()) return system_error(error);
+  if (!whole) return system_error(error);
   return result_of(closed);
 }
 
 }  // namespace
 
-std::error_code write_new_file(const std::string& path, const std::string& text, bool) {
+std::error_code write_new_file(const std::string& path, const std::vector<std::string_view>& pieces,
+                               bool) {
   std::wstring name = wide(path);
   AcquireSRWLockExclusive(&open_files);
   HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   std::error_code error =
-      file == INVALID_HANDLE_VALUE ? system_error(GetLastError()) : write_and_close(file, text);
+      file == INVALID_HANDLE_VALUE ? system_error(GetLastError()) : write_and_close(file, pieces);
   ReleaseSRWLockExclusive(&open_files);
   return error;
 }
@@ -340,6 +396,11 @@ std::error_code read_file_head(const std::string& path, size_t size, std::string
 
 std::error_code replace_file(const std::string& from, const std::string& to) {
   return result_of(MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
+// Windows has no such move: its callers take another way.
+std::error_code exchange_files(const std::string&, const std::string&) {
+  return system_error(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
 std::error_code names_in_directory(const std::string& dir, std::vector<std::string>* names) {
@@ -458,16 +519,33 @@ HANDLE volatile running_process = nullptr;
 
 constexpr DWORD ended_by_interrupt = 0xC000013A;
 
+// Ends the program that runs now and all that it started, and waits until none of them is left,
+// so that none holds a file of the run open when the run removes it: a process ends after its
+// termination returns, and what it started ends apart from it.
+void end_running() {
+  if (running_job != nullptr) {
+    TerminateJobObject(running_job, ended_by_interrupt);
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting;
+    while (QueryInformationJobObject(running_job, JobObjectBasicAccountingInformation, &accounting,
+                                     sizeof accounting, nullptr) &&
+           accounting.ActiveProcesses > 0) {
+      Sleep(1);
+    }
+  }
+  // Outside any job when the system gave it none.
+  if (running_process != nullptr) {
+    TerminateProcess(running_process, ended_by_interrupt);
+    WaitForSingleObject(running_process, INFINITE);
+  }
+}
+
 BOOL WINAPI clean_up_and_end(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
   AcquireSRWLockExclusive(&interrupts);
   AcquireSRWLockExclusive(&open_files);
-  if (running_job != nullptr) {
-    TerminateJobObject(running_job, ended_by_interrupt);
-    WaitForSingleObject(running_process, INFINITE);
-  }
+  end_running();
   if (clean_up_of_run != nullptr) clean_up_of_run();
   ExitProcess(ended_by_interrupt);
 }
@@ -730,31 +808,119 @@ std::string without_trailing_slashes(std::string path) {
 
 }  // namespace
 
-bool wine_windows_name(const std::string& posix, std::string* windows) {
+std::error_code wine_windows_name(const std::string& posix, std::string* windows) {
   auto dos_file_name = wine_export<DosFileName>("wine_get_dos_file_name");
-  if (dos_file_name == nullptr) return false;
+  if (dos_file_name == nullptr) return system_error(ERROR_NOT_SUPPORTED);
   wchar_t* named = dos_file_name(posix.c_str());
-  if (named == nullptr) return false;
-  *windows = narrow(named);
+  if (named == nullptr) return system_error(ERROR_PATH_NOT_FOUND);
+  std::string name = narrow(named);
   HeapFree(GetProcessHeap(), 0, named);
   // A path that no drive reaches Wine names in its own namespace, \\?\unix\..., which no
   // Windows list can hold.
-  return !windows->starts_with("\\\\?\\");
+  if (name.starts_with("\\\\?\\")) return system_error(ERROR_PATH_NOT_FOUND);
+  *windows = name;
+  return {};
 }
 
 namespace {
 
-// Where drive's link points as Wine's mount manager gave it when the server started, when that
-// still reaches the directory that Wine's file calls reach for the drive now; empty otherwise:
-// a drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
-// names its directory only through the link, ".../dosdevices/d:", which no list can hold).
+// How long the host's resolution of a link may take, and how much of an answer it may give.
+constexpr OutputBounds host_resolution_bounds = {10000, 65536};
+
+// Wine runs a program that is no Windows one as a host program, detached: it hands its starter
+// no handle to wait for or to end it by, and gives it a standard output only where that is a
+// file (a pipe's is lost), and the host's PATH. So the host's shell ends the realpath it runs at
+// the same time as the run stops waiting for it, and ends the answer it writes into a file of
+// ours with a NUL, or writes a NUL alone when it has none. Its own errors are not the run's.
+constexpr const char* resolution_script =
+    "exec 2>/dev/null; timeout --foreground -s KILL \"$1\" realpath -ez -- \"$2\" || printf '\\0'";
+
+// A file of this process's own for an answer, which the host program it is given to writes into,
+// and which is gone once it is closed, whenever this process ends.
+HANDLE answer_file() {
+  wchar_t temporary[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, temporary);
+  if (length == 0 || length > MAX_PATH) return INVALID_HANDLE_VALUE;
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    std::wstring name = std::wstring(temporary, length) + L"quarnel-make-wrapper-" +
+                        std::to_wstring(GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(GetTickCount() + attempt) + L".answer";
+    HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited, CREATE_NEW,
+                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// What the host program writes into answer until it has written a NUL, within bounds: the text
+// before it, empty when there is none by then. Each read is from the start, which moves no
+// position that the host program's writes share.
+std::string answer_in(HANDLE answer, OutputBounds bounds) {
+  ULONGLONG deadline = GetTickCount64() + bounds.milliseconds;
+  std::string text(bounds.bytes + 1, '\0');
+  for (;;) {
+    OVERLAPPED start = {};
+    DWORD got = 0;
+    if (!ReadFile(answer, text.data(), static_cast<DWORD>(text.size()), &got, &start) &&
+        GetLastError() != ERROR_HANDLE_EOF) {
+      return "";
+    }
+    size_t end = text.find('\0');
+    if (end < got) return text.substr(0, end);
+    if (got > bounds.bytes || GetTickCount64() >= deadline) return "";
+    Sleep(1);
+  }
+}
+
+// The directory that the POSIX path link reaches, as the host itself resolves it, through every
+// link: an absolute POSIX path, empty when the host cannot say within its bounds.
+std::string resolved_by_host(const std::string& link) {
+  HANDLE answer = answer_file();
+  if (answer == INVALID_HANDLE_VALUE) return "";
+  OutputBounds bounds = host_resolution_bounds;
+  std::wstring line = command_line_of({"\\\\?\\unix\\bin\\sh", "-c", resolution_script, "sh",
+                                       std::to_string(bounds.milliseconds / 1000), link});
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = INVALID_HANDLE_VALUE;
+  startup.hStdOutput = answer;
+  startup.hStdError = INVALID_HANDLE_VALUE;
+  PROCESS_INFORMATION process = {};
+  std::string resolved;
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    // Should a Wine to come hand back a process after all, it is not waited for either.
+    if (process.hThread != nullptr) CloseHandle(process.hThread);
+    if (process.hProcess != nullptr) CloseHandle(process.hProcess);
+    resolved = answer_in(answer, bounds);
+  }
+  CloseHandle(answer);
+  return resolved.starts_with("/") ? resolved : "";
+}
+
+// Where drive's link points: as Wine's mount manager gave it when the server started, when that
+// still reaches the directory that Wine's file calls reach for the drive now; otherwise, for a
+// drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
+// names its directory only through the link, ".../dosdevices/d:", which no list can hold), as
+// the host resolves the link, when that reaches the same directory. Empty when neither does.
 std::string drive_root(HANDLE manager, const std::string& dosdevices, char letter) {
+  const std::string root = {letter, ':', '\\'};
   std::string link = drive_link(manager, static_cast<wchar_t>(letter));
-  if (link.empty()) return "";
   std::string windows;
   std::string lexical = link.starts_with("/") ? link : dosdevices + "/" + link;
-  if (!wine_windows_name(lexical, &windows) || !same_file(windows, {letter, ':', '\\'})) return "";
-  return link;
+  if (!link.empty() && !wine_windows_name(lexical, &windows) && same_file(windows, root)) {
+    return link;
+  }
+  if (kind_behind(root) != FileKind::directory) return "";
+  std::string resolved = resolved_by_host(dosdevices + "/" + std::string{letter, ':'});
+  if (resolved.empty() || wine_windows_name(resolved, &windows) || !same_file(windows, root)) {
+    return "";
+  }
+  return resolved;
 }
 
 }  // namespace

@@ -69,21 +69,41 @@ cleaned() {
 # The tool installed as users install it, the README's prefix standing for its own.
 cmake --install "$tool_build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "cannot install the tool: $(cat "$work/install.log")"
+# times DIR: the times of the wrappers in DIR.
+times() { stat -c '%n %y' "$1/hello.exe" "$1/goodbye.exe"; }
+
 # Each generator with the README's call, and once with the directories given rather than found:
-# only then does the script's executable list hold /usr/local/bin.
+# only then does the script's executable list hold /usr/local/bin; and each with the README's
+# wrappers made in one run, which makes a wrapper again only when its program was built again.
 given='quarnel_add_wrapper(${program} LIB_DIR ${CMAKE_BINARY_DIR}/greet/.libs EXE_DIRS ${CMAKE_BINARY_DIR}/greet/.libs /usr/local/bin)'
-for variant in "Unix Makefiles" Ninja "Unix Makefiles, directories given"; do
+for variant in "Unix Makefiles" Ninja "Unix Makefiles, directories given" \
+  "Unix Makefiles, in one run" "Ninja, in one run"; do
   test_case="CMake, $variant"
   generator=${variant%%,*}
   dir=$work/cmake-$(printf '%s' "$variant" | tr -c 'A-Za-z' -)
   cp -r "$project" "$dir"
   call='quarnel_add_wrapper(${program})'
   [[ $variant == *given ]] && call=$given
-  if example CMakeLists.txt | sed "s|quarnel_add_wrapper(\${program})|$call|" >"$dir/CMakeLists.txt" &&
+  lists=CMakeLists.txt
+  [[ $variant == *"in one run" ]] && lists="CMakeLists.txt, in one run"
+  if example "$lists" | sed "s|quarnel_add_wrapper(\${program})|$call|" >"$dir/CMakeLists.txt" &&
     example "cmake commands" | sed "s|/opt/quarnel-wrapper|$work/prefix|" >"$work/cmake-commands.sh"; then
     if (cd "$dir" && PATH=${PATH#*:} CMAKE_GENERATOR=$generator bash -e "$work/cmake-commands.sh") \
       >"$work/cmake.log" 2>&1; then
       built_tree cmake "$dir/build"
+      if [[ $variant == *"in one run" ]]; then
+        grep -q -x -e --next "$dir"/build/CMakeFiles/greetings.quarnel/made.arguments ||
+          fail "the two wrappers were not made in one run"
+        before=$(times "$dir/build")
+        cmake --build "$dir/build" >"$work/again.log" 2>&1 || fail "again: $(cat "$work/again.log")"
+        [ "$(times "$dir/build")" = "$before" ] || fail "a build with nothing new made a wrapper"
+        touch "$dir/hello.c"
+        cmake --build "$dir/build" >"$work/again.log" 2>&1 || fail "again: $(cat "$work/again.log")"
+        now=$(times "$dir/build")
+        [ "${now#*$'\n'}" = "${before#*$'\n'}" ] || fail "goodbye.exe was made again for hello"
+        [ "${now%%$'\n'*}" != "${before%%$'\n'*}" ] || fail "hello.exe was not made again"
+        built_tree "cmake again" "$dir/build"
+      fi
       run_program "$work/out" "$work/err" "$wine" "$dir/build/hello.exe" --qn-dump-script
       listed=no
       grep -q '/usr/local/bin' "$work/out" && listed=yes

@@ -27,23 +27,35 @@ void hold(const char* destination) {
   while (!exists(go)) usleep(10000);
 }
 
+// What the fault does before a move onto to; false when the move is to fail.
+bool fault_before_move(const char* to) {
+  const char* destination = getenv("QN_MOVE_FAULT_TO");
+  const char* fault = getenv("QN_MOVE_FAULT");
+  if (destination == nullptr || fault == nullptr || strcmp(to, destination) != 0) return true;
+  if (strcmp(fault, "fail") == 0) {
+    errno = EIO;
+    return false;
+  }
+  if (strcmp(fault, "hold") == 0) {
+    hold(destination);
+  } else {
+    raise(atoi(fault));
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int rename(const char* from, const char* to) {
   using rename_call = int (*)(const char*, const char*);
   static auto next = reinterpret_cast<rename_call>(dlsym(RTLD_NEXT, "rename"));
-  const char* destination = getenv("QN_MOVE_FAULT_TO");
-  const char* fault = getenv("QN_MOVE_FAULT");
-  if (destination != nullptr && fault != nullptr && strcmp(to, destination) == 0) {
-    if (strcmp(fault, "fail") == 0) {
-      errno = EIO;
-      return -1;
-    }
-    if (strcmp(fault, "hold") == 0) {
-      hold(destination);
-    } else {
-      raise(atoi(fault));
-    }
-  }
-  return next(from, to);
+  return fault_before_move(to) ? next(from, to) : -1;
+}
+
+// The swap of two files, which moves a file onto each.
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                         unsigned flags) {
+  using renameat2_call = int (*)(int, const char*, int, const char*, unsigned);
+  static auto next = reinterpret_cast<renameat2_call>(dlsym(RTLD_NEXT, "renameat2"));
+  return fault_before_move(to) ? next(from_dir, from, to_dir, to, flags) : -1;
 }

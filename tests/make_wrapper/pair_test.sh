@@ -73,11 +73,12 @@ done
 
 # A signal while the compiler runs ends the compiler before the run cleans up after itself, so
 # that nothing the compiler would still write is left: also what it started, here a child of its
-# own that writes late, which ignores INT as a shell's background commands do.
+# own that writes late and ignores each of the signals, as a shell's background commands ignore
+# INT and one started by nohup HUP.
 cat >"$work/slow-compiler" <<'COMPILER'
 #!/bin/sh
 for word; do [ "${previous-}" = -o ] && output=$word; previous=$word; done
-(sleep 1; echo late >"$output") &
+(trap '' INT TERM HUP; sleep 1; echo late >"$output") &
 : >"$TMPDIR/../compiling"
 wait
 COMPILER

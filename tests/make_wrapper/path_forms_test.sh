@@ -33,7 +33,7 @@ lower() { printf '%s' "$1" | tr A-Z a-z; }
 if [ "$1" = -w ]; then
   case $path in
     /nowhere*) echo "cygpath: cannot convert" >&2; exit 1 ;;
-    /hangs*) sleep 600 & echo $! >"$STAND_IN_PID_FILE"; wait ;;
+    /hangs*) (trap '' INT TERM HUP; exec sleep 600) & echo $! >"$STAND_IN_PID_FILE"; wait ;;
     //*) printf '%s\n' "$path" | tr / '\\' ;;
     "$drives"[a-zA-Z] | "$drives"[a-zA-Z]/*)
       rest=${path#"$drives"?}
@@ -169,26 +169,29 @@ make_shown "-" "--lib-dir /b --output 'Z:\\b\\a>b\\x'"
   "$work/stderr" || fail "status $status: $(cat "$work/stderr")"
 test_case=
 
-# A run cut off while it asks cygpath ends that cygpath, and what it started, before it ends. A
-# command in the background starts with INT ignored, which make-wrapper takes over all the same.
-test_case="a run cut off while cygpath runs"
-rm -f "$work/cygpath.pid"
-env MSYSTEM=MINGW64 STAND_IN_SYSTEM=msys2 STAND_IN_PID_FILE="$work/cygpath.pid" "$cygpath_path" \
-  "$make_wrapper" --arch=posix-test-stand-in --program-name shown --lib-dir /hangs/b \
-  --output "$tree/shown" 2>"$work/stderr" &
-run=$!
-for ((tries = 0; tries < 3000; tries++)); do [ -s "$work/cygpath.pid" ] && break; sleep 0.01; done
-kill -s INT "$run"
-wait "$run"
-status=$?
-[ "$status" = 130 ] || fail "status $status: $(cat "$work/stderr")"
-sleeper=$(cat "$work/cygpath.pid")
-for ((tries = 0; tries < 200; tries++)); do
-  state=$(sed -n 's/^[0-9]* ([^)]*) \(.\).*/\1/p' "/proc/$sleeper/stat" 2>/dev/null)
-  [ -z "$state" ] || [ "$state" = Z ] && break
-  sleep 0.01
+# A run cut off while it asks cygpath, by each of the signals that cut a run off, ends that
+# cygpath, and what it started, which ignores them all, before it ends. A command in the
+# background starts with INT ignored, which make-wrapper takes over all the same.
+for signal in INT TERM HUP; do
+  test_case="a run cut off by $signal while cygpath runs"
+  rm -f "$work/cygpath.pid"
+  env MSYSTEM=MINGW64 STAND_IN_SYSTEM=msys2 STAND_IN_PID_FILE="$work/cygpath.pid" "$cygpath_path" \
+    "$make_wrapper" --arch=posix-test-stand-in --program-name shown --lib-dir /hangs/b \
+    --output "$tree/shown" 2>"$work/stderr" &
+  run=$!
+  for ((tries = 0; tries < 3000; tries++)); do [ -s "$work/cygpath.pid" ] && break; sleep 0.01; done
+  kill -s "$signal" "$run"
+  wait "$run"
+  status=$?
+  [ "$status" = $((128 + $(kill -l "$signal"))) ] || fail "status $status: $(cat "$work/stderr")"
+  sleeper=$(cat "$work/cygpath.pid")
+  for ((tries = 0; tries < 200; tries++)); do
+    state=$(sed -n 's/^[0-9]* ([^)]*) \(.\).*/\1/p' "/proc/$sleeper/stat" 2>/dev/null)
+    [ -z "$state" ] || [ "$state" = Z ] && break
+    sleep 0.01
+  done
+  [ -z "$state" ] || [ "$state" = Z ] || { fail "the cygpath's child $sleeper still runs"; kill -KILL "$sleeper"; }
 done
-[ -z "$state" ] || [ "$state" = Z ] || fail "the cygpath's child $sleeper still runs"
 test_case=
 
 # The long-path warnings measure the mapped form: a deep tree on a drive of its own is short in

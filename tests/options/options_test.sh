@@ -95,13 +95,13 @@ run_program "$work/out" "$work/err" into_closed_pipe "$wine" "$wrapper" --qn-dum
 # script before head ended, or says that its reader went away; whichever, head has the first line.
 # Wine's start going wrong shows in head's output and the error, as in run_program.
 dump_into_head() {
-  local attempt
+  local attempt why
   for ((attempt = 1; ; attempt++)); do
     "$wine" "$wrapper" --qn-dump-script </dev/null 2>"$work/err" | head -n 1 >"$work/out"
     status=${PIPESTATUS[0]}
-    wine_start_failure "$work/out" "$work/err" "$status" >/dev/null || return 0
+    why=$(wine_start_failure "$work/out" "$work/err" "$status") || return 0
     [ "$attempt" -lt "$start_attempts" ] || return 0
-    echo "retrying a start that Wine did not make: --qn-dump-script | head -n 1"
+    echo "retrying a start that Wine did not make: --qn-dump-script | head -n 1: ${why//$'\r'/}"
   done
 }
 # Wine's own loader now and then asserts as the process ends, after the wrapper is done: its line

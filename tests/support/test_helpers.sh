@@ -53,12 +53,14 @@ received_args() { tr -d '\r' <"$1" | sed -n 's/^argv \([1-9][0-9]*\) \(.*\)$/\2/
 # wine_start_failure OUT ERR STATUS: what Wine said when it did not start the program of a run
 # that left OUT, ERR and STATUS; fails when it did start it. Wine's loader says "wine: failed to
 # ..." or "wine: could not ..." on standard error; when it falls back on start.exe, that says
-# "ShellExecuteEx failed: ..." on standard output and ends with 1. A program that crashed makes
-# Wine say something else ("starting debugger"): it started, and is not started again. OUT is
-# read only when it is a file (not /dev/full, which never ends).
+# "Application could not be started, ..." and "ShellExecuteEx failed: ..." on standard output
+# and ends with 1: either line tells, so that an OUT that kept only the first (head -n 1) tells
+# too. A program that crashed makes Wine say something else ("starting debugger"): it started,
+# and is not started again. OUT is read only when it is a file (not /dev/full, which never ends).
 wine_start_failure() {
   grep -m 1 -E '^wine: (failed to (start|open|load|create)|could not (load|find) )' "$2" ||
-    { [ "$3" = 1 ] && [ -f "$1" ] && grep -m 1 '^ShellExecuteEx failed' "$1"; }
+    { [ "$3" = 1 ] && [ -f "$1" ] &&
+        grep -m 1 -E '^(ShellExecuteEx failed|Application could not be started)' "$1"; }
 }
 
 # expect_demo_roster WINE WRAPPER SCRATCH: starts the demo's wrapper WRAPPER (a Windows path) with

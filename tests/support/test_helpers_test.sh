@@ -18,8 +18,12 @@ if [ "$count" -le "$fails" ]; then
   case $how in
     loader) printf '%s\n' 'wine: failed to start L"Z:\x.exe"' >&2; exit 53 ;;
     shell-execute)
-      printf 'Application could not be started, or no application associated with the file.\r\n'
+      printf 'Application could not be started, or no application associated with the specified file.\n'
       printf 'ShellExecuteEx failed: Internal error.\r\n'
+      exit 1 ;;
+    # As a caller that keeps only the first line (head -n 1) has it.
+    shell-execute-head)
+      printf 'Application could not be started, or no application associated with the specified file.\n'
       exit 1 ;;
     crash) echo 'wine: Unhandled page fault (thread 0024), starting debugger...' >&2; exit 1 ;;
     says-shell-execute) echo 'ShellExecuteEx failed: as the program says'; exit 0 ;;
@@ -43,6 +47,7 @@ done <<'CASES'
 a start that happened|loader|0|1|3|0
 two that the loader did not make|loader|2|3|3|2
 two that shell-execute did not make|shell-execute|2|3|3|2
+two that shell-execute did not make, its first line kept|shell-execute-head|2|3|3|2
 every one not made|loader|9|4|53|3
 a program that crashed|crash|9|1|1|0
 a program that prints shell-execute's words|says-shell-execute|9|1|0|0

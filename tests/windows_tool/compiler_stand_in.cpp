@@ -2,9 +2,10 @@
 // handed, as a compiler would read it, and writes its output. It ends with the status in
 // STAND_IN_STATUS when that is set, as a compiler that fails; with 4 when a variable that
 // make-wrapper keeps from compilers reached it; with 5 when it cannot read the part it was given.
-// With STAND_IN_HOLD, a compiler that a user cuts off: it starts a child of its own, which writes
-// the output late unless it is ended first, makes the file STAND_IN_HOLD names and waits, and
-// neither takes Ctrl-C.
+// With STAND_IN_HOLD, a compiler that a user cuts off: it starts a child of its own, which makes
+// the output and holds it open, writes the process ids of both on a line into the file
+// STAND_IN_HOLD names and finishes the output two seconds on, unless it is ended first; neither
+// takes Ctrl-C.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,21 +15,30 @@
 
 namespace {
 
-// The child: writes the output it is given, two seconds on.
-int write_late(const char* output) {
-  Sleep(2000);
+// The child: makes the output, open as a compiler's is while it writes, says that it is under
+// way, and finishes the output two seconds on.
+int write_late(const char* output, const char* marker) {
   FILE* made = fopen(output, "wb");
-  if (made != nullptr) fclose(made);
-  return 0;
+  if (made == nullptr) return 6;
+  fputc('x', made);
+  fflush(made);
+  FILE* said = fopen(marker, "wb");
+  if (said != nullptr) {
+    fprintf(said, "%s %lu\n", getenv("STAND_IN_PARENT"), GetCurrentProcessId());
+    fclose(said);
+  }
+  Sleep(2000);
+  fputs(" late", made);
+  return fclose(made) == 0 ? 0 : 6;
 }
 
-int hold(const char* marker, const std::string& output) {
+int hold(const std::string& output) {
   // It goes on through Ctrl-C, as a compiler busy with its work may, and so does its child: only
   // make-wrapper.exe's ending of it ends it.
   SetConsoleCtrlHandler(nullptr, TRUE);
   std::wstring line = GetCommandLineW();
-  SetEnvironmentVariableW(L"STAND_IN_HOLD", nullptr);
   SetEnvironmentVariableA("STAND_IN_LATE", output.c_str());
+  SetEnvironmentVariableA("STAND_IN_PARENT", std::to_string(GetCurrentProcessId()).c_str());
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child = {};
@@ -36,8 +46,6 @@ int hold(const char* marker, const std::string& output) {
                       &child)) {
     return 7;
   }
-  FILE* made = fopen(marker, "wb");
-  if (made != nullptr) fclose(made);
   Sleep(INFINITE);
   return 0;
 }
@@ -45,7 +53,7 @@ int hold(const char* marker, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const char* late = getenv("STAND_IN_LATE")) return write_late(late);
+  if (const char* late = getenv("STAND_IN_LATE")) return write_late(late, getenv("STAND_IN_HOLD"));
   if (const char* status = getenv("STAND_IN_STATUS")) return atoi(status);
   if (getenv("CPATH") != nullptr) return 4;
   std::string part, output;
@@ -54,7 +62,7 @@ int main(int argc, char** argv) {
     if (word == "-o" && i + 1 < argc) output = argv[++i];
     if (word.size() > 4 && word.compare(word.size() - 4, 4, ".cpp") == 0) part = word;
   }
-  if (const char* marker = getenv("STAND_IN_HOLD")) return hold(marker, output);
+  if (getenv("STAND_IN_HOLD") != nullptr) return hold(output);
   FILE* source = fopen(part.c_str(), "rb");
   if (source == nullptr || fgetc(source) == EOF) return 5;
   fclose(source);

@@ -15,7 +15,7 @@
 #   ARCH          the architecture of the wrappers of this build
 #   LINUX_TOOL    make-wrapper, WINDOWS_TOOL make-wrapper.exe, each with its files beside it
 #   MARKER        a Windows program that makes the file qn-marker in the first directory of PATH,
-#                 or in the one directory given
+#                 or in the one directory given, and says a path's short name
 #   SCRATCH       a directory this script may fill
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
@@ -67,6 +67,17 @@ set_up_row() {
       new_prefix "$r/p"
       mkdir -p "$r/d-dir/lib/.libs"
       ln -s "$r/d-dir" "$r/p/dosdevices/d:" ;;
+    hand-linked)  # D: linked and E: linked anew by hand once the server runs, after its mount
+      # manager has read the links: the server stays up while a program waits for its input.
+      new_prefix "$r/p"
+      mkdir -p "$r/d-dir/lib/.libs" "$r/e-old/lib/.libs" "$r/e-new/lib/.libs"
+      ln -s "$r/e-old" "$r/p/dosdevices/e:"
+      mkfifo "$r/input"
+      in_row "$wine" cmd <"$r/input" >/dev/null 2>&1 &
+      exec 4>"$r/input"
+      in_row run_program "$r/up.out" "$r/up.err" "$wine" cmd /c exit
+      ln -s "$r/d-dir" "$r/p/dosdevices/d:"
+      ln -sfn "$r/e-new" "$r/p/dosdevices/e:" ;;
   esac
 }
 
@@ -151,7 +162,51 @@ nested^by the outer drive^E:\\sub\\lib\\.libs^0^^$s/nested/e-dir/sub/lib/.libs
 nested^in POSIX form^$s/nested/e-dir/sub/lib/.libs^0^^$s/nested/e-dir/sub/lib/.libs
 blank-prefix^D: given in Windows form^D:\\lib\\.libs^0^^$s/blank-prefix/pre fix ü/d-dir/lib/.libs
 case^a Windows form in upper case^D:\\LIB\\.LIBS^0^^$s/case/d-dir/lib/.libs
+case^a POSIX form in upper case^$s/case/d-dir/LIB/.libs^0^make-wrapper: warning: the library directory $s/case/d-dir/LIB/.libs (--lib-dir) does not exist^-
+case^a POSIX form in upper case above the tree^$s/case/D-DIR/lib/.libs^0^make-wrapper: warning: the library directory $s/case/D-DIR/lib/.libs (--lib-dir) does not exist^-
+hand-linked^D: linked while the server runs^D:\\lib\\.libs^0^^$s/hand-linked/d-dir/lib/.libs
+hand-linked^its directory in POSIX form^$s/hand-linked/d-dir/lib/.libs^0^^$s/hand-linked/d-dir/lib/.libs
+hand-linked^E: linked anew while the server runs^E:\\lib\\.libs^0^^$s/hand-linked/e-new/lib/.libs
 ROWS
+in_row "$wine" --stop
+exec 4>&-
+
+# Short names: Wine makes one for each name that is no 8.3 name, from a hash of it, which
+# GetShortPathNameW gives and Wine's file calls find. make-wrapper.exe takes the directory that
+# one names, by its long name in both forms, and refuses an output in .libs so named. (The Linux
+# tool has no call that gives Wine's hash, and takes such a component as the name it spells.)
+row_prefix=$s/short/p
+new_prefix "$row_prefix"
+mkdir -p "$s/short/d-dir/lib/.libs" "$s/short/tree/.libs"
+ln -s "$s/short/d-dir" "$row_prefix/dosdevices/d:"
+cp "$marker" "$s/short/tree/.libs/x.exe"
+test_case="short: a short name"
+in_row run_program "$s/short/name.out" "$s/short/name.err" "$wine" "$marker" --short 'D:\lib\.libs'
+short=$(tr -d '\r' <"$s/short/name.out")
+[ "$status" = 0 ] && [[ "$short" == 'D:\lib\'*'~'* ]] || fail "no short name: $short"
+printf '%s\n' --arch "$arch" --program-name x --lib-dir "$short" --exe-dir "$short" \
+  --output "$(windows_path "$s/short/tree/x.exe")" >"$s/short/arguments"
+in_row run_program "$s/short/windows.out" "$s/short/windows.err" "$wine" "$windows_tool" \
+  --arguments-file "$(windows_path "$s/short/arguments")"
+[ "$status" = 0 ] && [ ! -s "$s/short/windows.err" ] ||
+  fail "make-wrapper.exe: status $status: $(cat "$s/short/windows.err")"
+in_row run_program "$s/short/dump.out" "$s/short/dump.err" "$wine" \
+  "$(windows_path "$s/short/tree/x.exe")" --qn-dump-script
+lists=$(tr -d '\r' <"$s/short/dump.out" | sed -n 's/^ *PATH="\(.*\)\$PATH"$/\1/p' | tr -d '\n')
+[ "$lists" = "$s/short/d-dir/lib/.libs:$s/short/d-dir/lib/.libs:" ] || fail "the script's lists: $lists"
+in_row run_program "$s/short/run.out" "$s/short/run.err" "$wine" "$(windows_path "$s/short/tree/x.exe")"
+[ "$(tr -d '\r' <"$s/short/run.out")" = 'made D:\lib\.libs' ] && [ -f "$s/short/d-dir/lib/.libs/qn-marker" ] ||
+  fail "the wrapper's Windows form: $(cat "$s/short/run.out")"
+test_case="short: an output in .libs by its short name"
+in_row run_program "$s/short/name.out" "$s/short/name.err" "$wine" "$marker" --short "$(windows_path "$s/short/tree/.libs")"
+short_libs=$(tr -d '\r' <"$s/short/name.out")
+in_row run_program "$s/short/windows.out" "$s/short/windows.err" "$wine" "$windows_tool" \
+  --arch "$arch" --program-name x --lib-dir 'D:\lib\.libs' --output "$short_libs\\x.exe"
+said=$(tr -d '\r' <"$s/short/windows.err")
+[ "$status" = 2 ] && [ "$said" = "make-wrapper: --output must not name a file in .libs, where the \
+programs and the wrappers' sources are: '$short_libs\\x.exe' (see --help)" ] ||
+  fail "status $status: $said"
+cmp -s "$marker" "$s/short/tree/.libs/x.exe" || fail "the program in .libs was replaced"
 in_row "$wine" --stop
 test_case=
 finish "both tools give the directories that Wine's file calls reach, in every odd prefix"

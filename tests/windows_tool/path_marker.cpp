@@ -2,6 +2,7 @@
 // on the host for where a Windows form of a directory lands: the directory given as its one
 // argument, else the first entry of PATH, where a wrapper puts its library directory. Says
 // "made DIR" and ends with 0, or "error CODE DIR" (GetLastError's) and ends with 1.
+// With --short PATH, says the short name that the system gives PATH instead.
 #include <stdio.h>
 #include <windows.h>
 
@@ -29,6 +30,16 @@ std::wstring first_path_entry() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"--short") {
+    wchar_t name[32768];
+    DWORD length = GetShortPathNameW(argv[2], name, 32768);
+    if (length == 0 || length >= 32768) {
+      printf("error %lu\n", GetLastError());
+      return 1;
+    }
+    printf("%s\n", utf8(std::wstring(name, length)).c_str());
+    return 0;
+  }
   std::wstring dir = argc > 1 ? argv[1] : first_path_entry();
   HANDLE file = CreateFileW((dir + L"\\qn-marker").c_str(), GENERIC_WRITE, 0, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -19,7 +19,8 @@
 #   COMPILER      a stand-in for the compiler of --compile
 #   OBJDUMP       an objdump that reads Windows programs
 #   SCRATCH       a directory this script may fill
-#   INTERRUPT     a program that starts a command in a console of its own and sends it Ctrl-C
+#   INTERRUPT     a program that starts a command in a console of its own and cuts it off by one
+#                 of the console's events
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
@@ -89,6 +90,20 @@ cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
   fail "the two tools' wrappers differ"
 cmp -s "$drive/linux/.libs/qn-demo_roster.cpp" "$drive/roster/.libs/qn-demo_roster.cpp" ||
   fail "the two tools' sources differ"
+
+# A drive linked by hand whose link the host's realpath, found on PATH, never resolves: the run
+# stops waiting for it within its time and refuses the drive, and that realpath is ended by
+# then. It takes that time, so it runs beside the checks that follow, on a drive of its own.
+mkdir -p "$scratch/hanging-bin" "$scratch/hung/.libs"
+printf '#!/bin/sh\necho $$ >"$0.pid"\nexec sleep 60\n' >"$scratch/hanging-bin/realpath"
+chmod +x "$scratch/hanging-bin/realpath"
+ln -sfn "$scratch/hung" "$prefix/dosdevices/t:"
+(
+  PATH=$scratch/hanging-bin:$PATH make_from_cmd "$scratch/hung.out" "$scratch/hung.err" \
+    --arch "$arch" --program-name x --lib-dir 'T:\.libs' --output 'C:\x.exe'
+  echo "$status" >"$scratch/hung.status"
+) &
+hanging=$!
 
 # Each refusal with its status and message, from cmd; the Linux tool's alike.
 test_case="refusals"
@@ -173,11 +188,13 @@ rm -rf "$drive/spelled"
 # the lock is the directory's, whatever names it.
 test_case="runs at once, one output named two ways"
 for round in $(seq 1 30); do
+  racing=()
   for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
     "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
       >/dev/null 2>>"$scratch/race.err" &
+    racing+=($!)
   done
-  wait
+  wait "${racing[@]}"
 done
 [ ! -s "$scratch/race.err" ] || fail "said: $(sort -u "$scratch/race.err" | head -n 5)"
 [ -z "$(find "$drive/roster" -name '*.partial')" ] || fail "work files left"
@@ -226,25 +243,41 @@ said=$(tr -d '\r' <"$scratch/failed.err" | grep -v '^make-wrapper: warning: ' | 
 [ "$(ls -A "$drive/compiled dir")" = "$(printf '%s\n' .libs demo_roster.exe)" ] ||
   fail "left in the output directory: $(ls -A "$drive/compiled dir")"
 
-# Ctrl-C while the compiler runs ends the compiler and the child it started, which would write
-# the wrapper's work file late and take no Ctrl-C, then removes every file of the run: nothing is
-# left, the made .libs and the compile's directory among them.
-test_case="Ctrl-C while compiling"
-mkdir -p "$drive/cut"
+# Each of the console's events while the compiler runs: the run ends the compiler and the child
+# it started, which would write the wrapper's work file late and take no Ctrl-C, then removes
+# every file of its own. Nothing else is left, in the tree or in the temporary directory: in an
+# empty directory, not the .libs the run made, and over a pair made before, which is as it was.
+mkdir -p "$drive/cut-new" "$drive/cut-over"
+make_from_cmd "$scratch/cut.out" "$scratch/cut.err" "${compile_settings[@]}" \
+  --output 'W:\cut-over\demo_roster.exe'
+[ "$status" = 0 ] || fail "the pair before: status $status: $(cat "$scratch/cut.err")"
+# state_of DIR: what DIR holds, every directory and the checksum of every file.
+state_of() {
+  (cd "$1" && find . -mindepth 1 -type d | sort && find . -type f -exec sha256sum {} + | sort)
+}
 temporary=$(find "$prefix/drive_c/users" -name 'make-wrapper.*')
-rm -f "$scratch/compiling"
-STAND_IN_HOLD=$(windows_path "$scratch/compiling") run_program \
-  "$scratch/cut.out" "$scratch/cut.err" "$wine" "$interrupt" "$(windows_path "$scratch/compiling")" \
-  "$windows_tool ${compile_settings[*]} --output W:\\cut\\demo_roster.exe"
-[ "$status" = 0 ] && [ "$(tr -d '\r' <"$scratch/cut.out")" = "ended C000013A" ] ||
-  fail "status $status: $(cat "$scratch/cut.out" "$scratch/cut.err")"
-# Long enough for the compiler's child to have written, had it not been ended.
-sleep 3
-left=$(find "$drive/cut" -mindepth 1)
-[ -z "$left" ] || fail "left: $left"
-[ "$(find "$prefix/drive_c/users" -name 'make-wrapper.*')" = "$temporary" ] ||
-  fail "left: $(find "$prefix/drive_c/users" -name 'make-wrapper.*')"
-rm -rf "$drive/cut"
+for tree in cut-new cut-over; do
+  before=$(state_of "$drive/$tree")
+  cp -a "$drive/$tree" "$scratch/$tree.before"
+  for event in ctrl-c ctrl-break close; do
+    test_case="$event while compiling in $tree"
+    rm -f "$scratch/compiling"
+    STAND_IN_HOLD=$(windows_path "$scratch/compiling") run_program "$scratch/cut.out" \
+      "$scratch/cut.err" "$wine" "$interrupt" "$event" "$(windows_path "$scratch/compiling")" \
+      "$windows_tool ${compile_settings[*]} --output W:\\$tree\\demo_roster.exe"
+    [ "$status" = 0 ] && [ "$(tr -d '\r' <"$scratch/cut.out")" = "ended C000013A" ] ||
+      fail "status $status: $(cat "$scratch/cut.out" "$scratch/cut.err")"
+    [ "$(state_of "$drive/$tree")" = "$before" ] ||
+      fail "the tree: $(diff <(echo "$before") <(state_of "$drive/$tree"))"
+    left=$(comm -13 <(echo "$temporary") <(find "$prefix/drive_c/users" -name 'make-wrapper.*'))
+    [ -z "$left" ] || fail "left: $left"
+    # What a failed row left fails no other.
+    rm -rf "${drive:?}/$tree" $left
+    cp -a "$scratch/$tree.before" "$drive/$tree"
+  done
+done
+test_case=
+rm -rf "$drive/cut-new" "$drive/cut-over"
 
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
@@ -279,19 +312,49 @@ make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
 [ -z "$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')" ] ||
   fail "a later run left $(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')"
 
-# A drive linked anew while Wine's server runs: its mount manager still gives the link as it
-# stood, which now reaches another directory than Wine's file calls do, so that form is not taken,
-# and a directory only that drive reaches has no POSIX form rather than another directory's.
-test_case="a drive linked anew while Wine's server runs"
-mkdir -p "$scratch/linked/.libs"
+# Drives linked by hand while Wine's server runs, which its mount manager, having read the links
+# as it started, gives as they stood (W:, linked anew) or not at all (V:, a relative link through
+# a symbolic link): Wine's file calls reach the directories they link to now, and so does the
+# tool, whose lists name them as the Linux tool's do. A link to nothing (U:) is refused.
+test_case="drives linked by hand while Wine's server runs"
+mkdir -p "$scratch/linked/.libs" "$scratch/handmade/lib/.libs" "$scratch/handmade/out"
+ln -sfn handmade "$scratch/handmade-link"
 ln -sfn "$scratch/linked" "$prefix/dosdevices/w:"
-make_from_cmd "$scratch/linked.out" "$scratch/linked.err" --arch "$arch" --program-name x \
-  --lib-dir 'W:\.libs' --output 'C:\x.exe'
+ln -sfn "$(realpath --relative-to="$prefix/dosdevices" "$scratch/handmade-link")" \
+  "$prefix/dosdevices/v:"
+ln -sfn "$scratch/nothing" "$prefix/dosdevices/u:"
+linked=(--arch "$arch" --program-name x --lib-dir 'V:\lib\.libs' --exe-dir 'W:\.libs')
+make_from_cmd "$scratch/linked.out" "$scratch/linked.err" "${linked[@]}" --output 'V:\out\x.exe'
 said=$(tr -d '\r' <"$scratch/linked.err")
+[ "$status" = 0 ] || fail "status $status: $said"
+lists=$(dump_lists 'V:\out\x.exe')
+linked_lists=$scratch/linked/.libs:$scratch/handmade/lib/.libs:
+[ "$lists" = "$linked_lists" ] || fail "the script's lists: $lists"
+WINEPREFIX=$prefix "$linux_tool" "${linked[@]}" --output "$scratch/handmade/out/linux.exe" \
+  >"$scratch/linux.out" 2>"$scratch/linux.err" || fail "the Linux tool: $(cat "$scratch/linux.err")"
+[ "$(dump_lists 'V:\out\linux.exe')" = "$lists" ] ||
+  fail "the Linux tool's lists: $(dump_lists 'V:\out\linux.exe')"
+make_from_cmd "$scratch/dangling.out" "$scratch/dangling.err" --arch "$arch" --program-name x \
+  --lib-dir 'U:\.libs' --output 'V:\out\x.exe'
+said=$(tr -d '\r' <"$scratch/dangling.err")
 ln -sfn "$drive" "$prefix/dosdevices/w:"
+rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 [ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
-gives a POSIX form to 'W:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
-POSIX=WINDOWS gives one) (see --help)" ] || fail "status $status: $said"
+gives a POSIX form to 'U:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "a link to nothing: status $status: $said"
+
+test_case="a realpath that never answers"
+wait "$hanging"
+rm -f "$prefix/dosdevices/t:"
+said=$(tr -d '\r' <"$scratch/hung.err")
+[ "$(cat "$scratch/hung.status")" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX \
+form: no path mapping gives a POSIX form to 'T:\.libs' (by the drives of the Wine prefix $prefix; \
+--path-map POSIX=WINDOWS gives one) (see --help)" ] ||
+  fail "status $(cat "$scratch/hung.status"): $said"
+hung=$(cat "$scratch/hanging-bin/realpath.pid" 2>/dev/null) || fail "no realpath was asked"
+# It is ended as the run stops waiting, or a moment after.
+for _ in {1..50}; do kill -0 "$hung" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$hung" 2>/dev/null || { fail "the realpath still runs"; kill "$hung"; }
 
 test_case=
 finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
