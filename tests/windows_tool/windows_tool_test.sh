@@ -353,11 +353,21 @@ WINEPREFIX=$prefix "$linux_tool" "${linked[@]}" --output "$scratch/handmade/out/
 make_from_cmd "$scratch/dangling.out" "$scratch/dangling.err" --arch "$arch" --program-name x \
   --lib-dir 'U:\.libs' --output 'V:\out\x.exe'
 said=$(tr -d '\r' <"$scratch/dangling.err")
-ln -sfn "$drive" "$prefix/dosdevices/w:"
-rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 [ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
 gives a POSIX form to 'U:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
 POSIX=WINDOWS gives one) (see --help)" ] || fail "a link to nothing: status $status: $said"
+# A realpath on PATH that answers another directory than the one Wine reaches is not taken.
+mkdir -p "$scratch/lying-bin"
+printf '#!/bin/sh\nprintf "/\\0"\n' >"$scratch/lying-bin/realpath"
+chmod +x "$scratch/lying-bin/realpath"
+PATH=$scratch/lying-bin:$PATH make_from_cmd "$scratch/lying.out" "$scratch/lying.err" \
+  "${linked[@]}" --output 'V:\out\x.exe'
+said=$(tr -d '\r' <"$scratch/lying.err")
+[ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
+gives a POSIX form to 'V:\lib\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "a realpath that answers /: status $status: $said"
+ln -sfn "$drive" "$prefix/dosdevices/w:"
+rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 
 test_case="a realpath that never answers"
 wait "$hanging"
