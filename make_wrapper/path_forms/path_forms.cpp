@@ -11,7 +11,7 @@ Problem other_form(const FormSource& source, const std::string& path, bool to_wi
   // Wine's own answer, by what the path names, where it falls on a drive whose POSIX form the
   // mapping knows, so that the way back names the directory as the way there did.
   std::string by_wine, back;
-  if (to_windows && source.wine_calls && tool_host::wine_windows_name(path, &by_wine) &&
+  if (to_windows && source.wine_calls && !tool_host::wine_windows_name(path, &by_wine) &&
       !posix_form_of(source.mapping, by_wine, &back)) {
     *other = by_wine;
     return {};
@@ -121,7 +121,10 @@ Problem found_forms(const FormSource& source, const std::string& path, PathForms
   }
   std::string native;
   if (Problem problem = native_of(source, path, given_posix, &native)) return problem;
-  std::string resolved = tool_host::resolved_path(native);
+  std::string resolved;
+  if (std::error_code error = tool_host::resolved_path(native, &resolved)) {
+    return failure("cannot be resolved: '" + native + "'", error);
+  }
   if (tool_host::native_paths_are_windows) resolved = windows_normal(resolved);
   // A trailing separator is kept, as given.
   if (ends_in_separator(native) && !ends_in_separator(resolved)) {

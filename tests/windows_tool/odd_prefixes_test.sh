@@ -67,6 +67,17 @@ set_up_row() {
       new_prefix "$r/p"
       mkdir -p "$r/d-dir/lib/.libs"
       ln -s "$r/d-dir" "$r/p/dosdevices/d:" ;;
+    hand-linked)  # D: linked and E: linked anew by hand once the server runs, after its mount
+      # manager has read the links: the server stays up while a program waits for its input.
+      new_prefix "$r/p"
+      mkdir -p "$r/d-dir/lib/.libs" "$r/e-old/lib/.libs" "$r/e-new/lib/.libs"
+      ln -s "$r/e-old" "$r/p/dosdevices/e:"
+      mkfifo "$r/input"
+      in_row "$wine" cmd <"$r/input" >/dev/null 2>&1 &
+      exec 4>"$r/input"
+      in_row run_program "$r/up.out" "$r/up.err" "$wine" cmd /c exit
+      ln -s "$r/d-dir" "$r/p/dosdevices/d:"
+      ln -sfn "$r/e-new" "$r/p/dosdevices/e:" ;;
   esac
 }
 
@@ -153,8 +164,12 @@ blank-prefix^D: given in Windows form^D:\\lib\\.libs^0^^$s/blank-prefix/pre fix 
 case^a Windows form in upper case^D:\\LIB\\.LIBS^0^^$s/case/d-dir/lib/.libs
 case^a POSIX form in upper case^$s/case/d-dir/LIB/.libs^0^make-wrapper: warning: the library directory $s/case/d-dir/LIB/.libs (--lib-dir) does not exist^-
 case^a POSIX form in upper case above the tree^$s/case/D-DIR/lib/.libs^0^make-wrapper: warning: the library directory $s/case/D-DIR/lib/.libs (--lib-dir) does not exist^-
+hand-linked^D: linked while the server runs^D:\\lib\\.libs^0^^$s/hand-linked/d-dir/lib/.libs
+hand-linked^its directory in POSIX form^$s/hand-linked/d-dir/lib/.libs^0^^$s/hand-linked/d-dir/lib/.libs
+hand-linked^E: linked anew while the server runs^E:\\lib\\.libs^0^^$s/hand-linked/e-new/lib/.libs
 ROWS
 in_row "$wine" --stop
+exec 4>&-
 
 # Short names: Wine makes one for each name that is no 8.3 name, from a hash of it, which
 # GetShortPathNameW gives and Wine's file calls find. make-wrapper.exe takes the directory that

@@ -8,7 +8,7 @@
 # removes the old one once it has ended.
 #
 # usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
-#                            INTERRUPT
+#                            INTERRUPT PROBE
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
@@ -21,11 +21,12 @@
 #   SCRATCH       a directory this script may fill
 #   INTERRUPT     a program that starts a command in a console of its own and cuts it off by one
 #                 of the console's events
+#   PROBE         make-wrapper.exe's seam cut off by them where they must wait
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
 wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 objdump=${10} scratch=${11}
-interrupt=${12}
+interrupt=${12} probe=${13}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -90,6 +91,20 @@ cmp -s "$drive/linux/demo_roster.exe" "$drive/roster/demo_roster.exe" ||
   fail "the two tools' wrappers differ"
 cmp -s "$drive/linux/.libs/qn-demo_roster.cpp" "$drive/roster/.libs/qn-demo_roster.cpp" ||
   fail "the two tools' sources differ"
+
+# A drive linked by hand whose link the host's realpath, found on PATH, never resolves: the run
+# stops waiting for it within its time and refuses the drive, and that realpath is ended by
+# then. It takes that time, so it runs beside the checks that follow, on a drive of its own.
+mkdir -p "$scratch/hanging-bin" "$scratch/hung/.libs"
+printf '#!/bin/sh\necho $$ >"$0.pid"\nexec sleep 60\n' >"$scratch/hanging-bin/realpath"
+chmod +x "$scratch/hanging-bin/realpath"
+ln -sfn "$scratch/hung" "$prefix/dosdevices/t:"
+(
+  PATH=$scratch/hanging-bin:$PATH make_from_cmd "$scratch/hung.out" "$scratch/hung.err" \
+    --arch "$arch" --program-name x --lib-dir 'T:\.libs' --output 'C:\x.exe'
+  echo "$status" >"$scratch/hung.status"
+) &
+hanging=$!
 
 # Each refusal with its status and message, from cmd; the Linux tool's alike.
 test_case="refusals"
@@ -174,11 +189,13 @@ rm -rf "$drive/spelled"
 # the lock is the directory's, whatever names it.
 test_case="runs at once, one output named two ways"
 for round in $(seq 1 30); do
+  racing=()
   for spelled in 'W:\roster\demo_roster.exe' "$wdrive\\roster\\demo_roster.exe"; do
     "$wine" "$scratch/prefix/bin/make-wrapper.exe" "${settings[@]}" --output "$spelled" \
       >/dev/null 2>>"$scratch/race.err" &
+    racing+=($!)
   done
-  wait
+  wait "${racing[@]}"
 done
 [ ! -s "$scratch/race.err" ] || fail "said: $(sort -u "$scratch/race.err" | head -n 5)"
 [ -z "$(find "$drive/roster" -name '*.partial')" ] || fail "work files left"
@@ -263,6 +280,21 @@ done
 test_case=
 rm -rf "$drive/cut-new" "$drive/cut-over"
 
+# Each event waits for what must not be cut in two, then cleans up; and, while a work file is
+# being written, until it is closed, since Windows removes no open file.
+for event in ctrl-c ctrl-break close; do
+  for moment in held open; do
+    test_case="$event while $moment"
+    rm -rf "$scratch/probe"
+    mkdir -p "$scratch/probe"
+    run_program "$scratch/probe.out" "$scratch/probe.err" "$wine" "$probe" "$event" "$moment" \
+      "$(windows_path "$scratch/probe")"
+    [ "$status" = 0 ] || fail "status $status: $(cat "$scratch/probe.out" "$scratch/probe.err")"
+  done
+done
+test_case=
+rm -rf "$scratch/probe"
+
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
 cp "$prefix/drive_c/windows/system32/cmd.exe" "$drive/roster/demo_roster.exe"
@@ -296,19 +328,59 @@ make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
 [ -z "$(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')" ] ||
   fail "a later run left $(find "$drive/roster" -maxdepth 1 -name '.demo_roster.exe.*')"
 
-# A drive linked anew while Wine's server runs: its mount manager still gives the link as it
-# stood, which now reaches another directory than Wine's file calls do, so that form is not taken,
-# and a directory only that drive reaches has no POSIX form rather than another directory's.
-test_case="a drive linked anew while Wine's server runs"
-mkdir -p "$scratch/linked/.libs"
+# Drives linked by hand while Wine's server runs, which its mount manager, having read the links
+# as it started, gives as they stood (W:, linked anew) or not at all (V:, a relative link through
+# a symbolic link): Wine's file calls reach the directories they link to now, and so does the
+# tool, whose lists name them as the Linux tool's do. A link to nothing (U:) is refused.
+test_case="drives linked by hand while Wine's server runs"
+mkdir -p "$scratch/linked/.libs" "$scratch/handmade/lib/.libs" "$scratch/handmade/out"
+ln -sfn handmade "$scratch/handmade-link"
 ln -sfn "$scratch/linked" "$prefix/dosdevices/w:"
-make_from_cmd "$scratch/linked.out" "$scratch/linked.err" --arch "$arch" --program-name x \
-  --lib-dir 'W:\.libs' --output 'C:\x.exe'
+ln -sfn "$(realpath --relative-to="$prefix/dosdevices" "$scratch/handmade-link")" \
+  "$prefix/dosdevices/v:"
+ln -sfn "$scratch/nothing" "$prefix/dosdevices/u:"
+linked=(--arch "$arch" --program-name x --lib-dir 'V:\lib\.libs' --exe-dir 'W:\.libs')
+make_from_cmd "$scratch/linked.out" "$scratch/linked.err" "${linked[@]}" --output 'V:\out\x.exe'
 said=$(tr -d '\r' <"$scratch/linked.err")
-ln -sfn "$drive" "$prefix/dosdevices/w:"
+[ "$status" = 0 ] || fail "status $status: $said"
+lists=$(dump_lists 'V:\out\x.exe')
+linked_lists=$scratch/linked/.libs:$scratch/handmade/lib/.libs:
+[ "$lists" = "$linked_lists" ] || fail "the script's lists: $lists"
+WINEPREFIX=$prefix "$linux_tool" "${linked[@]}" --output "$scratch/handmade/out/linux.exe" \
+  >"$scratch/linux.out" 2>"$scratch/linux.err" || fail "the Linux tool: $(cat "$scratch/linux.err")"
+[ "$(dump_lists 'V:\out\linux.exe')" = "$lists" ] ||
+  fail "the Linux tool's lists: $(dump_lists 'V:\out\linux.exe')"
+make_from_cmd "$scratch/dangling.out" "$scratch/dangling.err" --arch "$arch" --program-name x \
+  --lib-dir 'U:\.libs' --output 'V:\out\x.exe'
+said=$(tr -d '\r' <"$scratch/dangling.err")
 [ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
-gives a POSIX form to 'W:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
-POSIX=WINDOWS gives one) (see --help)" ] || fail "status $status: $said"
+gives a POSIX form to 'U:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "a link to nothing: status $status: $said"
+# A realpath on PATH that answers another directory than the one Wine reaches is not taken.
+mkdir -p "$scratch/lying-bin"
+printf '#!/bin/sh\nprintf "/\\0"\n' >"$scratch/lying-bin/realpath"
+chmod +x "$scratch/lying-bin/realpath"
+PATH=$scratch/lying-bin:$PATH make_from_cmd "$scratch/lying.out" "$scratch/lying.err" \
+  "${linked[@]}" --output 'V:\out\x.exe'
+said=$(tr -d '\r' <"$scratch/lying.err")
+[ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
+gives a POSIX form to 'V:\lib\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "a realpath that answers /: status $status: $said"
+ln -sfn "$drive" "$prefix/dosdevices/w:"
+rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
+
+test_case="a realpath that never answers"
+wait "$hanging"
+rm -f "$prefix/dosdevices/t:"
+said=$(tr -d '\r' <"$scratch/hung.err")
+[ "$(cat "$scratch/hung.status")" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX \
+form: no path mapping gives a POSIX form to 'T:\.libs' (by the drives of the Wine prefix $prefix; \
+--path-map POSIX=WINDOWS gives one) (see --help)" ] ||
+  fail "status $(cat "$scratch/hung.status"): $said"
+hung=$(cat "$scratch/hanging-bin/realpath.pid" 2>/dev/null) || fail "no realpath was asked"
+# It is ended as the run stops waiting, or a moment after.
+for _ in {1..50}; do kill -0 "$hung" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$hung" 2>/dev/null || { fail "the realpath still runs"; kill "$hung"; }
 
 test_case=
 finish "make-wrapper.exe from cmd makes wrappers for a tree on its own drive"
