@@ -439,6 +439,17 @@ int main(int argc, char** argv) {
   list.name = probe_of(name).wide;
   candidates.push_back({"search50-_stat", 50, search_by_stat, &list, {}});
   candidates.push_back({"search50-SearchPathW", 50, search_by_search_path, &list, {}});
+  // The same search with the 49 two levels below a drive's root (Wine's C:), where those above
+  // lie as deep as the build tree: Wine's look-up of a miss walks every directory in front.
+  SearchList shallow;
+  CreateDirectoryA("C:\\qn-probe-list", nullptr);
+  for (int i = 0; i < 49; ++i) {
+    std::string entry = "C:\\qn-probe-list\\" + std::to_string(i);
+    CreateDirectoryA(entry.c_str(), nullptr);
+    shallow.candidates.push_back(entry + "/" + name);
+  }
+  shallow.candidates.push_back(directory + "/" + name);
+  candidates.push_back({"search50-_stat-shallow", 50, search_by_stat, &shallow, {}});
   // The same list asked relative to a handle of the directory that holds all but the last, opened
   // once: what Wine's walk of the components before it costs (no search can count on such a
   // directory in a real PATH).

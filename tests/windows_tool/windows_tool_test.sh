@@ -8,7 +8,7 @@
 # removes the old one once it has ended.
 #
 # usage: windows_tool_test.sh WINE WINEPREFIX BUILD ARCH PROGRAM DLL DRIVE CYGPATH COMPILER OBJDUMP SCRATCH
-#                            INTERRUPT
+#                            INTERRUPT PROBE
 #   WINE          the build tree's wine.sh, which runs with WINEPREFIX
 #   BUILD         this Windows build's tree, which is installed into SCRATCH/prefix
 #   ARCH          the architecture of the wrappers of this build
@@ -21,11 +21,12 @@
 #   SCRATCH       a directory this script may fill
 #   INTERRUPT     a program that starts a command in a console of its own and cuts it off by one
 #                 of the console's events
+#   PROBE         make-wrapper.exe's seam cut off by them where they must wait
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
 wine=$1 prefix=$2 build=$3 arch=$4 program=$5 dll=$6 drive=$7 cygpath=$8 compiler=$9 objdump=${10} scratch=${11}
-interrupt=${12}
+interrupt=${12} probe=${13}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -279,6 +280,21 @@ done
 test_case=
 rm -rf "$drive/cut-new" "$drive/cut-over"
 
+# Each event waits for what must not be cut in two, then cleans up; and, while a work file is
+# being written, until it is closed, since Windows removes no open file.
+for event in ctrl-c ctrl-break close; do
+  for moment in held open; do
+    test_case="$event while $moment"
+    rm -rf "$scratch/probe"
+    mkdir -p "$scratch/probe"
+    run_program "$scratch/probe.out" "$scratch/probe.err" "$wine" "$probe" "$event" "$moment" \
+      "$(windows_path "$scratch/probe")"
+    [ "$status" = 0 ] || fail "status $status: $(cat "$scratch/probe.out" "$scratch/probe.err")"
+  done
+done
+test_case=
+rm -rf "$scratch/probe"
+
 # The previous wrapper runs: a program that waits for its standard input to end.
 test_case="made again while the previous wrapper runs"
 cp "$prefix/drive_c/windows/system32/cmd.exe" "$drive/roster/demo_roster.exe"
@@ -337,11 +353,21 @@ WINEPREFIX=$prefix "$linux_tool" "${linked[@]}" --output "$scratch/handmade/out/
 make_from_cmd "$scratch/dangling.out" "$scratch/dangling.err" --arch "$arch" --program-name x \
   --lib-dir 'U:\.libs' --output 'V:\out\x.exe'
 said=$(tr -d '\r' <"$scratch/dangling.err")
-ln -sfn "$drive" "$prefix/dosdevices/w:"
-rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 [ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
 gives a POSIX form to 'U:\.libs' (by the drives of the Wine prefix $prefix; --path-map \
 POSIX=WINDOWS gives one) (see --help)" ] || fail "a link to nothing: status $status: $said"
+# A realpath on PATH that answers another directory than the one Wine reaches is not taken.
+mkdir -p "$scratch/lying-bin"
+printf '#!/bin/sh\nprintf "/\\0"\n' >"$scratch/lying-bin/realpath"
+chmod +x "$scratch/lying-bin/realpath"
+PATH=$scratch/lying-bin:$PATH make_from_cmd "$scratch/lying.out" "$scratch/lying.err" \
+  "${linked[@]}" --output 'V:\out\x.exe'
+said=$(tr -d '\r' <"$scratch/lying.err")
+[ "$status" = 2 ] && [ "$said" = "make-wrapper: --lib-dir has no POSIX form: no path mapping \
+gives a POSIX form to 'V:\lib\.libs' (by the drives of the Wine prefix $prefix; --path-map \
+POSIX=WINDOWS gives one) (see --help)" ] || fail "a realpath that answers /: status $status: $said"
+ln -sfn "$drive" "$prefix/dosdevices/w:"
+rm -f "$prefix/dosdevices/v:" "$prefix/dosdevices/u:"
 
 test_case="a realpath that never answers"
 wait "$hanging"
