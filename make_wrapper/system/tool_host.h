@@ -202,8 +202,8 @@ extern const bool native_paths_are_windows;
 // directory that Wine's file calls reach for the drive now: as Wine's mount manager gave it when
 // the server started, or, for a drive linked or changed since, whose target no Windows call
 // gives, and for a link that leads through symbolic links, as the host's own realpath resolves
-// it (run as a host program, within bounds), and a drive that reaches nothing by its link as it
-// says, as on POSIX; on Windows itself, none.
+// it (run as a host program, within bounds), and a drive that reaches nothing by the link as the
+// mount manager gives it, as on POSIX; on Windows itself, none.
 void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 // To a Windows program under Wine, the Windows form ("D:\b\x") that Wine's own file calls give
