@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -147,6 +149,24 @@ TEST(ToolHost, MakesDirectoriesOnceAndTemporaryOnesOfItsOwn) {
   std::error_code no_lock = tool_host::lock_directory(sub, &lock);
   EXPECT_EQ(!no_lock, tool_host::native_paths_are_windows) << tool_host::error_text(no_lock);
   if (!no_lock) tool_host::unlock(lock);
+#ifdef _WIN32
+  // On Windows the lock is a mutex named by the directory's identity: an object of another kind
+  // that holds the name keeps it from being taken.
+  tool_host::FileIdentity identity;
+  ASSERT_FALSE(tool_host::identity_of(dir, &identity));
+  std::wstring name = L"Local\\quarnel-make-wrapper-" + std::to_wstring(identity.volume) + L"-" +
+                      std::to_wstring(identity.index);
+  HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(squatter, nullptr);
+  tool_host::Lock refused;
+  std::error_code taken = tool_host::lock_directory(dir, &refused);
+  EXPECT_TRUE(taken) << "a lock of another kind's name";
+  expect_worded(taken);
+  EXPECT_EQ(refused.handle, -1);
+  CloseHandle(squatter);
+  ASSERT_FALSE(tool_host::lock_directory(dir, &lock)) << "once the name is free";
+  tool_host::unlock(lock);
+#endif
 
   std::string first, second, parent;
   ASSERT_FALSE(tool_host::make_temporary_directory("tool-host-test", &first, &parent));
