@@ -22,14 +22,21 @@
 
 namespace {
 
-// A directory as the system names it: absolute, its links resolved, spelled as on disk; once a
-// run for each directory, which the wrappers of a run share and ask for several times each, a
-// system call for every component of the path.
-std::string absolute_directory(const std::string& dir) {
-  static std::map<std::string, std::string> resolved;
+// A directory as the system names it: absolute, its links resolved, spelled as on disk, into
+// *absolute; once a run for each directory, which the wrappers of a run share and ask for
+// several times each, a system call for every component of the path. A failure when the system
+// cannot place it.
+Problem absolute_directory(const std::string& dir, std::string* absolute) {
+  struct Resolved {
+    std::string path;
+    std::error_code error;
+  };
+  static std::map<std::string, Resolved> resolved;
   auto [at, added] = resolved.try_emplace(dir);
-  if (added) at->second = tool_host::resolved_path(dir);
-  return at->second;
+  if (added) at->second.error = tool_host::resolved_path(dir, &at->second.path);
+  if (at->second.error) return failure("cannot resolve the directory " + dir, at->second.error);
+  *absolute = at->second.path;
+  return {};
 }
 
 // Why the wrapper cannot be written to output, if it cannot.
@@ -50,7 +57,8 @@ Problem output_problem(const std::string& output) {
 // .libs of the directory above it, however the output spells it: in another case, by a short
 // name, through a link or "..".
 Problem libs_output_problem(const std::string& output, const std::string& given) {
-  std::string dir = absolute_directory(directory_of(output));
+  std::string dir;
+  if (Problem problem = absolute_directory(directory_of(output), &dir)) return problem;
   if (!tool_host::same_file(dir, path_below(directory_of(dir), ".libs"))) return {};
   return usage_error(
       "--output must not name a file in .libs, where the programs and the wrappers' sources "
@@ -167,13 +175,15 @@ const PathForms* root_holding(const std::vector<PathForms>& roots, const PathFor
 // links resolved, so the tree's top counts as given and so resolved; the output must lie in it.
 Problem place_in_tree(const Request& request, WrapperSettings* s) {
   const PathForms& given = *request.tree_root;
-  PathForms dir =
-      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  std::string output_dir, given_dir;
+  if (Problem problem = absolute_directory(directory_of(request.output), &output_dir)) {
+    return problem;
+  }
+  if (Problem problem = absolute_directory(native_form(given), &given_dir)) return problem;
+  PathForms dir = output_directory_forms(request.path_forms, output_dir);
   std::vector<PathForms> roots = {given};
   PathForms resolved;
-  if (!forms_of(request.path_forms, absolute_directory(native_form(given)), &resolved)) {
-    roots.push_back(resolved);
-  }
+  if (!forms_of(request.path_forms, given_dir, &resolved)) roots.push_back(resolved);
   if (dir.windows.empty() || dir.posix.empty() || root_holding(roots, dir) == nullptr) {
     return usage_error("--tree-root must hold the output: '" + native_form(given) +
                        "' does not hold '" + native_form(dir) + "'");
@@ -202,8 +212,11 @@ Problem prepare(const Request& request, Arch arch, const WrapperSettings& s, Wra
   if (prebuilt_objects(arch).empty()) return no_prebuilt_code_problem(arch);
   if (Problem problem = libs_output_problem(request.output, request.output_given)) return problem;
   if (Problem problem = output_problem(request.output)) return problem;
-  PathForms dir =
-      output_directory_forms(request.path_forms, absolute_directory(directory_of(request.output)));
+  std::string output_dir;
+  if (Problem problem = absolute_directory(directory_of(request.output), &output_dir)) {
+    return problem;
+  }
+  PathForms dir = output_directory_forms(request.path_forms, output_dir);
   PathForms wrapper = below(dir, file_name_of(request.output));
   PathForms program = below(dir, ".libs/" + s.target_program);
   for (const std::string& warning : build_warnings(s, wrapper, program)) {
@@ -274,16 +287,22 @@ Problem of_wrapper(Problem problem, size_t number, size_t count, const std::stri
   return problem;
 }
 
-// The absolute path of path: the system's name for the directory it is in, and its file name.
-std::string absolute_file(const std::string& path) {
-  return path_below(absolute_directory(directory_of(path)), file_name_of(path));
+// The absolute path of path into *absolute: the system's name for the directory it is in, and
+// its file name.
+Problem absolute_file(const std::string& path, std::string* absolute) {
+  std::string dir;
+  if (Problem problem = absolute_directory(directory_of(path), &dir)) return problem;
+  *absolute = path_below(dir, file_name_of(path));
+  return {};
 }
 
 // Two of the jobs that would write one file, named; none when there are not.
 Problem shared_file_problem(const std::vector<WrapperJob>& jobs) {
   std::vector<std::string> files;
   for (const WrapperJob& job : jobs) {
-    for (const std::string& file : {absolute_file(job.output), absolute_file(job.source)}) {
+    for (const std::string& path : {job.output, job.source}) {
+      std::string file;
+      if (Problem problem = absolute_file(path, &file)) return problem;
       for (size_t i = 0; i < files.size(); ++i) {
         if (files[i] != file) continue;
         return usage_error("wrappers " + std::to_string(i / 2 + 1) + " and " +

@@ -95,28 +95,31 @@ std::vector<std::string> script_values(const WrapperSettings& s) {
 
 namespace {
 
-// The template with its marks, once a run: the wrappers of one run share it. Empty, with
-// *problem set, when it cannot be marked.
-const std::string& marked_once(const std::string& script_template, Problem* problem) {
+// The template with its marks, or why it cannot be marked.
+struct MarkedTemplate {
+  std::string text;  // empty when it cannot be marked
+  Problem problem;
+};
+
+// The template marked, once a run: the wrappers of one run share it.
+const MarkedTemplate& marked_once(const std::string& script_template) {
   static std::string marked_from;
-  static std::string text;
-  static Problem marking_problem;
+  static MarkedTemplate marked;
   if (marked_from.empty() || marked_from != script_template) {
-    text.clear();
-    marking_problem = marked_script_text(script_template, &text);
+    marked.text.clear();
+    marked.problem = marked_script_text(script_template, &marked.text);
     marked_from = script_template;
   }
-  *problem = marking_problem;
-  return text;
+  return marked;
 }
 
 }  // namespace
 
 Problem fill_script_template(const std::string& script_template, const WrapperSettings& s,
                              std::string* filled) {
-  Problem marking;
-  const std::string& text = marked_once(script_template, &marking);
-  if (marking) return marking;
+  const MarkedTemplate& marked = marked_once(script_template);
+  if (marked.problem) return marked.problem;
+  const std::string& text = marked.text;
   const std::vector<std::string> values = script_values(s);
   std::string script;
   script.reserve(text.size() + 4096);
@@ -136,9 +139,9 @@ Problem fill_script_template(const std::string& script_template, const WrapperSe
 }
 
 Problem filled_script_problem(const std::string& script_template, const WrapperSettings& settings) {
-  Problem marking;
-  const std::string& text = marked_once(script_template, &marking);
-  if (marking) return marking;
+  const MarkedTemplate& marked = marked_once(script_template);
+  if (marked.problem) return marked.problem;
+  const std::string& text = marked.text;
   // The fixed text is printable ASCII and line feeds (the marking checks it): a script that ends
   // with it is whole exactly when each value is, on its own. Filled only to say what is wrong.
   bool whole = !text.empty() && text.back() == '\n';

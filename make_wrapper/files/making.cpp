@@ -177,13 +177,21 @@ bool is_moved_aside(const std::string& entry, const std::string& name) {
 // runs moved aside before this one started are in that reading, and those of runs at once with
 // this one are left to a later run, as they would be had they come after this one's reading.
 // This run removes those it moves aside itself. A directory read for every wrapper would make a
-// run of many wrappers in one directory cost the square of their number.
+// run of many wrappers in one directory cost the square of their number. A directory that cannot
+// be read keeps them all, and a warning says so, once.
 void remove_moved_aside(const std::string& path) {
   static std::map<std::string, std::vector<std::string>> listings;
   std::string dir = directory_of(path);
   std::string name = file_name_of(path);
   auto [at, added] = listings.try_emplace(dir);
-  if (added) at->second = tool_host::names_in_directory(dir);
+  if (added) {
+    if (std::error_code error = tool_host::names_in_directory(dir, &at->second)) {
+      at->second.clear();
+      report_warning("cannot read the directory " + dir +
+                     ", so the wrappers that earlier runs moved aside there stay: " +
+                     tool_host::error_text(error));
+    }
+  }
   for (const std::string& entry : at->second) {
     if (is_moved_aside(entry, name)) tool_host::remove_file(path_below(dir, entry).c_str());
   }
@@ -233,7 +241,13 @@ Problem move_into_place(const std::string& libs_dir, const std::string& partial_
                         const std::string& source, const std::string& partial_output,
                         const std::string& output) {
   tool_host::hold_interrupts();
-  tool_host::Lock lock = tool_host::lock_directory(libs_dir);
+  tool_host::Lock lock;
+  if (std::error_code error = tool_host::lock_directory(libs_dir, &lock)) {
+    tool_host::release_interrupts();
+    return failure(
+        "cannot lock the directory " + libs_dir + " while the wrapper and its source move in",
+        error);
+  }
   std::string kept;
   Problem problem = source_into_place(libs_dir, partial_source, source, &kept);
   if (std::error_code error; !problem && (error = move_in_over_running(partial_output, output))) {

@@ -16,6 +16,22 @@ bool is_file(const std::string& path) {
   return tool_host::kind_behind(path) == tool_host::FileKind::regular;
 }
 
+// The tool's own file, wherever a link to it or the current directory lie, or why the system
+// cannot say which it is: asked once a run, since the running file does not move.
+struct OwnFile {
+  std::string path;
+  std::error_code error;
+};
+
+const OwnFile& tool_file() {
+  static const OwnFile tool = [] {
+    OwnFile found;
+    found.error = tool_host::own_file(&found.path);
+    return found;
+  }();
+  return tool;
+}
+
 }  // namespace
 
 std::optional<Arch> find_arch(const std::string& name, std::span<const Arch> archs) {
@@ -35,17 +51,19 @@ std::string offered_arch_names() {
 }
 
 std::string prebuilt_dir() {
-  // The tool's own file, wherever a link to it or the current directory lie: asked once a run,
-  // since the running file does not move.
-  static const std::string tool = tool_host::own_file();
-  if (tool.empty()) return "";
-  return path_below(directory_of(tool), prebuilt_dir_from_tool);
+  const OwnFile& tool = tool_file();
+  if (tool.error) return "";
+  return path_below(directory_of(tool.path), prebuilt_dir_from_tool);
 }
 
 namespace {
 
 std::vector<std::string> look_for_prebuilt_objects(Arch arch) {
-  std::string dir = path_below(prebuilt_dir(), std::string(arch_name(arch)) + "/");
+  std::string prebuilt = prebuilt_dir();
+  // None where the tool cannot find its own file: not in the current directory, which an empty
+  // one would name.
+  if (prebuilt.empty()) return {};
+  std::string dir = path_below(prebuilt, std::string(arch_name(arch)) + "/");
   std::vector<std::string> objects = {dir + "wrapper.o"};
   // The application manifest, as a resource.
   if (is_windows(arch)) objects.push_back(dir + "manifest.o");
@@ -84,6 +102,10 @@ std::string carried_arch_names() {
 }
 
 Problem no_prebuilt_code_problem(Arch arch) {
+  if (std::error_code error = tool_file().error) {
+    return failure("make-wrapper cannot find its own file, from which it looks for its files",
+                   error);
+  }
   std::string dir = prebuilt_dir();
   if (carried_arch_names() == "none") {
     return failure("make-wrapper finds none of its files in " + dir +

@@ -17,7 +17,7 @@ std::optional<Arch> find_arch(const std::string& name, std::span<const Arch> arc
 std::string offered_arch_names();
 
 // The directory that holds a subdirectory of prebuilt code for each architecture, found from the
-// tool's own file, symbolic links followed; empty when that file cannot be read.
+// tool's own file, symbolic links followed; empty when the system cannot say which file that is.
 std::string prebuilt_dir();
 
 // The prebuilt objects every wrapper of arch links, after the option that has the compiler take
@@ -28,8 +28,9 @@ std::vector<std::string> prebuilt_objects(Arch arch);
 // The offered architectures whose prebuilt code this installation carries, separated by blanks.
 std::string carried_arch_names();
 
-// Why there is no prebuilt code of arch where the tool looks, a failure: the tool is away from its
-// files, of which it then finds none, or its build had no compiler for arch.
+// Why there is no prebuilt code of arch where the tool looks, a failure: the system cannot say
+// which file the tool is, the tool is away from its files, of which it then finds none, or its
+// build had no compiler for arch.
 Problem no_prebuilt_code_problem(Arch arch);
 
 // The code every wrapper for runtime shares, as the head of its one source file.

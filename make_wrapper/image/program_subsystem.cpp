@@ -27,13 +27,14 @@ std::string machine_name(unsigned machine) {
   return named;
 }
 
-std::string program_head(const std::string& path) {
+std::error_code program_head(const std::string& path, std::string* head) {
   // The headers lie in the first kilobytes; a file that is not a program need not be read whole.
-  std::string head;
-  if (tool_host::read_file_head(path, 4096, &head)) return "";
-  return head;
+  head->clear();
+  return tool_host::read_file_head(path, 4096, head);
 }
 
 std::optional<Subsystem> program_subsystem(const std::string& path) {
-  return pe_subsystem(program_head(path));
+  std::string head;
+  if (program_head(path, &head)) return std::nullopt;
+  return pe_subsystem(head);
 }

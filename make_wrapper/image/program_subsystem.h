@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "make_wrapper/settings/subsystem.h"
 
@@ -12,7 +13,7 @@
 std::optional<Subsystem> pe_subsystem(const std::string& bytes);
 
 // The subsystem of the program file at path, read from its PE headers; nullopt when there is no
-// such file or it is no Windows program.
+// such file, it cannot be read, or it is no Windows program.
 std::optional<Subsystem> program_subsystem(const std::string& path);
 
 // The machine that the PE headers of the program in bytes name, the file header's field; nullopt
@@ -23,6 +24,5 @@ std::optional<unsigned> pe_machine(const std::string& bytes);
 // else "machine 0xHHHH".
 std::string machine_name(unsigned machine);
 
-// The first kilobytes of the file at path, which hold a program's headers; empty when it cannot
-// be read.
-std::string program_head(const std::string& path);
+// The first kilobytes of the file at path, which hold a program's headers, into *head.
+std::error_code program_head(const std::string& path, std::string* head);

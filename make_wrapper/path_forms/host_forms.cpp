@@ -12,14 +12,19 @@ bool inside_msys2_or_cygwin(const HostFacts& host) {
 
 // Each directory is resolved on this host before it is mapped (path_forms.h), so the side of
 // each pair that this host's files take is resolved alike where it is there: a pair given
-// through a symbolic link still reaches the directories beneath it.
-void resolve_this_hosts_side(PathMapping* mapping) {
+// through a symbolic link still reaches the directories beneath it. A failure when the system
+// cannot place one.
+Problem resolve_this_hosts_side(PathMapping* mapping) {
   for (PathPair& pair : mapping->pairs) {
     std::string& native = tool_host::native_paths_are_windows ? pair.windows : pair.posix;
-    if (tool_host::kind_behind(native) == tool_host::FileKind::directory) {
-      native = tool_host::resolved_path(native);
+    if (tool_host::kind_behind(native) != tool_host::FileKind::directory) continue;
+    std::string resolved;
+    if (std::error_code error = tool_host::resolved_path(native, &resolved)) {
+      return failure("cannot resolve the mapping's directory " + native, error);
     }
+    native = resolved;
   }
+  return {};
 }
 
 }  // namespace
@@ -44,8 +49,7 @@ Problem host_form_source(const std::vector<std::string>& path_maps, const std::s
   if (!path_maps.empty() || !drive.empty()) {
     source->origin = "the mapping of --path-map and --drive";
     if (Problem problem = user_mapping(path_maps, drive, &source->mapping)) return problem;
-    resolve_this_hosts_side(&source->mapping);
-    return {};
+    return resolve_this_hosts_side(&source->mapping);
   }
   if (inside_msys2_or_cygwin(host) && !host.cygpath.empty()) {
     source->cygpath = host.cygpath;

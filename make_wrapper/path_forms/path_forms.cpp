@@ -121,7 +121,10 @@ Problem found_forms(const FormSource& source, const std::string& path, PathForms
   }
   std::string native;
   if (Problem problem = native_of(source, path, given_posix, &native)) return problem;
-  std::string resolved = tool_host::resolved_path(native);
+  std::string resolved;
+  if (std::error_code error = tool_host::resolved_path(native, &resolved)) {
+    return failure("cannot be resolved: '" + native + "'", error);
+  }
   if (tool_host::native_paths_are_windows) resolved = windows_normal(resolved);
   // A trailing separator is kept, as given.
   if (ends_in_separator(native) && !ends_in_separator(resolved)) {

@@ -59,9 +59,15 @@ std::vector<std::string> build_warnings(const WrapperSettings& s, const PathForm
 
 std::optional<std::string> program_arch_warning(const std::string& program_path, Arch arch) {
   if (!exists_as(program_path, tool_host::FileKind::regular)) return std::nullopt;
-  std::optional<unsigned> machine = pe_machine(program_head(program_path));
-  if (machine == facts_of(arch).machine) return std::nullopt;
   std::string name = arch_name(arch);
+  std::string head;
+  if (std::error_code error = program_head(program_path, &head)) {
+    return "the program " + program_path + " cannot be read, so make-wrapper cannot tell whether " +
+           "the wrapper, " + bits_of(arch) + " one (" + name +
+           "), can start it: " + tool_host::error_text(error);
+  }
+  std::optional<unsigned> machine = pe_machine(head);
+  if (machine == facts_of(arch).machine) return std::nullopt;
   if (!machine) {
     return "the program " + program_path + " is not a Windows program, and the wrapper is " +
            bits_of(arch) + " one (" + name + "), which cannot start it";

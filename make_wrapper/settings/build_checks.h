@@ -25,8 +25,8 @@ std::vector<std::string> build_warnings(const WrapperSettings& settings, const P
                                         const PathForms& program);
 
 // A line when the file at program_path is no Windows program of the Windows architecture arch:
-// another architecture, or no Windows program at all; nullopt otherwise, and when there is no
-// file there yet.
+// another architecture, or no Windows program at all, or when it cannot be read to tell; nullopt
+// otherwise, and when there is no file there yet.
 std::optional<std::string> program_arch_warning(const std::string& program_path, Arch arch);
 
 // A line when the wrapper's file name, output_name, does not end in .exe (in any case): cmd,

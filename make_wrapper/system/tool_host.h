@@ -55,8 +55,11 @@ std::error_code identity_of(const std::string& path, FileIdentity* identity);
 // the links before them on POSIX, by name on Windows), and, as far as it exists, spelled as it
 // stands on disk, its links followed (on Windows also its case and its long names); the rest of
 // a path whose end is not there yet as the system normalises it (on Windows: its separators,
-// trailing dots and blanks). path itself when the system cannot say.
-std::string resolved_path(const std::string& path);
+// trailing dots and blanks), into *resolved. Where the system cannot name what is there, as
+// the rest: on POSIX from a directory it may not search on; on Windows the whole, on a volume
+// that names none of its files. An error when the system cannot place path at all: on POSIX, a
+// relative path while the current directory is gone; on Windows, one it cannot make absolute.
+std::error_code resolved_path(const std::string& path, std::string* resolved);
 
 // Whether a and b name the same file: by identity where both exist, otherwise by their resolved
 // paths compared as the system compares names (case ignored on Windows).
@@ -76,8 +79,8 @@ std::string spelled_as_windows_finds(const std::string& path);
 // path that holds "..", which only the host's own calls resolve.
 bool posix_missing_as_spelled(const std::string& posix);
 
-// The file this process runs from, symbolic links followed; empty when the system cannot say.
-std::string own_file();
+// The file this process runs from, symbolic links followed, into *path.
+std::error_code own_file(std::string* path);
 
 // The value of the variable name, empty when it is not set.
 std::string variable(const char* name);
@@ -124,9 +127,8 @@ std::error_code link_file(const std::string& from, const std::string& to);
 // on Windows, which can be renamed but not replaced or removed).
 bool is_in_use_error(std::error_code error);
 
-// The names of the entries of the directory dir, "." and ".." not among them; none when it
-// cannot be read.
-std::vector<std::string> names_in_directory(const std::string& dir);
+// The names of the entries of the directory dir, "." and ".." not among them, into *names.
+std::error_code names_in_directory(const std::string& dir, std::vector<std::string>* names);
 
 // Removes a file or an empty directory. Safe to call while a run is cut off.
 std::error_code remove_file(const char* path);
@@ -140,12 +142,13 @@ std::error_code make_directory(const std::string& dir, bool* made);
 std::error_code make_temporary_directory(const std::string& prefix, std::string* dir,
                                          std::string* parent);
 
-// Takes a lock that one process at a time holds, for the directory dir, waiting for it; each
-// lock taken is given back with unlock.
+// Takes a lock that one process at a time holds, for the directory dir, waiting for it, into
+// *lock; each lock taken is given back with unlock. An error when it cannot be taken, and then
+// there is nothing to give back.
 struct Lock {
   long long handle = -1;
 };
-Lock lock_directory(const std::string& dir);
+std::error_code lock_directory(const std::string& dir, Lock* lock);
 void unlock(Lock lock);
 
 // Has the run cut off by an interrupt (INT, TERM, HUP on POSIX; Ctrl-C, Ctrl-Break and the
@@ -198,8 +201,9 @@ extern const bool native_paths_are_windows;
 // set); to a Windows program under Wine the prefix it runs in, each drive whose link reaches the
 // directory that Wine's file calls reach for the drive now: as Wine's mount manager gave it when
 // the server started, or, for a drive linked or changed since, whose target no Windows call
-// gives, as the host's own realpath resolves it (run as a host program, within bounds); on
-// Windows itself, none.
+// gives, and for a link that leads through symbolic links, as the host's own realpath resolves
+// it (run as a host program, within bounds), and a drive that reaches nothing by the link as the
+// mount manager gives it, as on POSIX; on Windows itself, none.
 void wine_drives(std::string* dosdevices, std::vector<std::pair<std::string, std::string>>* drives);
 
 // To a Windows program under Wine, the Windows form ("D:\b\x") that Wine's own file calls give

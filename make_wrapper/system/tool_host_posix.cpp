@@ -98,21 +98,25 @@ std::string joined(const std::vector<std::string>& components, const std::string
 
 // The longest leading part that exists is the system's to resolve, links and ".." among them;
 // what follows it is not there, so no link lies in it, and its ".." are taken by name.
-std::string resolved_path(const std::string& path) {
+std::error_code resolved_path(const std::string& path, std::string* resolved) {
   std::string absolute = path;
   if (!path.starts_with('/')) {
     char here[PATH_MAX];
-    if (getcwd(here, sizeof here) == nullptr) return path;
+    if (getcwd(here, sizeof here) == nullptr) return system_error(errno);
     absolute = std::string(here) + "/" + path;
   }
   // "//server/share" names a share to some systems, and keeps its two slashes.
   std::string root = absolute.starts_with("//") && !absolute.starts_with("///") ? "//" : "/";
   std::vector<std::string> components = components_of(absolute);
+  int error = 0;
   for (size_t existing = components.size() + 1; existing-- > 0;) {
     std::vector<std::string> head(components.begin(), components.begin() + existing);
-    char resolved[PATH_MAX];
-    if (realpath(joined(head, root).c_str(), resolved) == nullptr) continue;
-    std::vector<std::string> kept = components_of(resolved);
+    char named[PATH_MAX];
+    if (realpath(joined(head, root).c_str(), named) == nullptr) {
+      error = errno;
+      continue;
+    }
+    std::vector<std::string> kept = components_of(named);
     std::string kept_root = existing == 0 ? root : "/";
     for (size_t i = existing; i < components.size(); ++i) {
       if (components[i] != "..") {
@@ -121,17 +125,23 @@ std::string resolved_path(const std::string& path) {
         kept.pop_back();
       }
     }
-    return joined(kept, kept_root);
+    *resolved = joined(kept, kept_root);
+    return {};
   }
-  return path;
+  // Not even the root could be named.
+  return system_error(error);
 }
 
+// A path that the system cannot place compares as it is given.
 bool same_file(const std::string& a, const std::string& b) {
   FileIdentity first, second;
   bool first_there = !identity_of(a, &first);
   bool second_there = !identity_of(b, &second);
   if (first_there || second_there) return first_there && second_there && first == second;
-  return resolved_path(a) == resolved_path(b);
+  std::string one, other;
+  if (resolved_path(a, &one)) one = a;
+  if (resolved_path(b, &other)) other = b;
+  return one == other;
 }
 
 namespace {
@@ -193,10 +203,13 @@ bool posix_missing_as_spelled(const std::string& posix) {
   return kind_behind(posix) == FileKind::none;
 }
 
-std::string own_file() {
+std::error_code own_file(std::string* path) {
   char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  return length > 0 ? std::string(self, static_cast<size_t>(length)) : "";
+  ssize_t length = readlink("/proc/self/exe", self, sizeof self);
+  if (length < 0) return system_error(errno);
+  if (static_cast<size_t>(length) == sizeof self) return system_error(ENAMETOOLONG);
+  path->assign(self, static_cast<size_t>(length));
+  return {};
 }
 
 std::string variable(const char* name) {
@@ -294,16 +307,19 @@ std::error_code exchange_files(const std::string& a, const std::string& b) {
 #endif
 }
 
-std::vector<std::string> names_in_directory(const std::string& dir) {
-  std::vector<std::string> names;
+std::error_code names_in_directory(const std::string& dir, std::vector<std::string>* names) {
+  names->clear();
   DIR* stream = opendir(dir.c_str());
-  if (stream == nullptr) return names;
+  if (stream == nullptr) return system_error(errno);
+  // readdir says its end and its error alike, by null: only errno tells them apart.
+  errno = 0;
   while (const dirent* entry = readdir(stream)) {
     std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..") names->push_back(name);
   }
+  int error = errno;
   closedir(stream);
-  return names;
+  return error == 0 ? std::error_code() : system_error(error);
 }
 
 std::error_code link_file(const std::string& from, const std::string& to) {
@@ -329,10 +345,19 @@ std::error_code make_temporary_directory(const std::string& prefix, std::string*
   return {};
 }
 
-Lock lock_directory(const std::string& dir) {
+std::error_code lock_directory(const std::string& dir, Lock* lock) {
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) flock(fd, LOCK_EX);
-  return {fd};
+  if (fd < 0) return system_error(errno);
+  int locked = 0;
+  while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    int error = errno;
+    close(fd);
+    return system_error(error);
+  }
+  *lock = {fd};
+  return {};
 }
 
 void unlock(Lock lock) {
@@ -533,8 +558,11 @@ void wine_drives(std::string* dosdevices,
     // to nothing stays as it says.
     struct stat status;
     bool reaches = stat(link.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    drives->emplace_back(entry->d_name, reaches ? resolved_path(link)
-                                                : std::string(target, static_cast<size_t>(length)));
+    std::string resolved;
+    if (!reaches || resolved_path(link, &resolved)) {
+      resolved.assign(target, static_cast<size_t>(length));
+    }
+    drives->emplace_back(entry->d_name, resolved);
   }
   closedir(dir);
   // The directory's order is the file system's; ties between drives go by name.

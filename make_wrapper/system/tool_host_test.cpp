@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -38,6 +40,14 @@ std::string scratch(const std::string& name) {
 
 std::string below(const std::string& dir, const std::string& name) {
   return dir + tool_host::path_separators[0] + name;
+}
+
+// path as the system names it, which it must be able to.
+std::string resolved(const std::string& path) {
+  std::string named;
+  std::error_code error = tool_host::resolved_path(path, &named);
+  EXPECT_FALSE(error) << path << ": " << tool_host::error_text(error);
+  return named;
 }
 
 // The system's words stand on their own, for the report to put after its message.
@@ -116,6 +126,48 @@ TEST(ToolHost, MakesDirectoriesOnceAndTemporaryOnesOfItsOwn) {
   EXPECT_FALSE(tool_host::remove_directory(sub.c_str()));
   EXPECT_TRUE(tool_host::remove_directory(sub.c_str()));
 
+  std::vector<std::string> names = {"left from before"};
+  EXPECT_FALSE(tool_host::names_in_directory(dir, &names));
+  EXPECT_EQ(names, std::vector<std::string>{}) << "no \".\" or \"..\"";
+  ASSERT_FALSE(tool_host::make_directory(sub, &made));
+  ASSERT_FALSE(tool_host::write_new_file(below(dir, "a"), {}, false));
+  EXPECT_FALSE(tool_host::names_in_directory(dir, &names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "sub"}));
+  std::error_code unread = tool_host::names_in_directory(below(dir, "c"), &names);
+  EXPECT_TRUE(tool_host::is_missing_error(unread)) << tool_host::error_text(unread);
+  EXPECT_FALSE(tool_host::remove_file(below(dir, "a").c_str()));
+
+  // A lock taken, given back and taken again; on POSIX it is the directory's open file, which a
+  // directory not there has none of.
+  tool_host::Lock lock;
+  ASSERT_FALSE(tool_host::lock_directory(sub, &lock));
+  tool_host::unlock(lock);
+  ASSERT_FALSE(tool_host::lock_directory(sub, &lock)) << "given back";
+  tool_host::unlock(lock);
+  EXPECT_FALSE(tool_host::remove_directory(sub.c_str()));
+  std::error_code no_lock = tool_host::lock_directory(sub, &lock);
+  EXPECT_EQ(!no_lock, tool_host::native_paths_are_windows) << tool_host::error_text(no_lock);
+  if (!no_lock) tool_host::unlock(lock);
+#ifdef _WIN32
+  // On Windows the lock is a mutex named by the directory's identity: an object of another kind
+  // that holds the name keeps it from being taken.
+  tool_host::FileIdentity identity;
+  ASSERT_FALSE(tool_host::identity_of(dir, &identity));
+  std::wstring name = L"Local\\quarnel-make-wrapper-" + std::to_wstring(identity.volume) + L"-" +
+                      std::to_wstring(identity.index);
+  HANDLE squatter = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  ASSERT_NE(squatter, nullptr);
+  tool_host::Lock refused;
+  std::error_code taken = tool_host::lock_directory(dir, &refused);
+  EXPECT_TRUE(taken) << "a lock of another kind's name";
+  expect_worded(taken);
+  EXPECT_EQ(refused.handle, -1);
+  CloseHandle(squatter);
+  ASSERT_FALSE(tool_host::lock_directory(dir, &lock)) << "once the name is free";
+  tool_host::unlock(lock);
+#endif
+
   std::string first, second, parent;
   ASSERT_FALSE(tool_host::make_temporary_directory("tool-host-test", &first, &parent));
   ASSERT_FALSE(tool_host::make_temporary_directory("tool-host-test", &second, &parent));
@@ -186,15 +238,14 @@ TEST(ToolHost, TellsFilesApartByWhatTheyAre) {
   EXPECT_TRUE(tool_host::same_file(below(sub, "none"), below(round_trip, "none")))
       << "where nothing is there yet, by the spelling the system makes of it";
   EXPECT_FALSE(tool_host::same_file(below(sub, "none"), below(sub, "other")));
-  EXPECT_EQ(tool_host::resolved_path(round_trip), tool_host::resolved_path(sub));
-  EXPECT_EQ(tool_host::resolved_path(below(round_trip, "none")),
-            tool_host::resolved_path(sub) + tool_host::path_separators[0] + "none");
+  EXPECT_EQ(resolved(round_trip), resolved(sub));
+  EXPECT_EQ(resolved(below(round_trip, "none")),
+            resolved(sub) + tool_host::path_separators[0] + "none");
 
   const std::string upper = below(dir, "SUB");
   if (tool_host::native_paths_are_windows) {
     EXPECT_TRUE(tool_host::same_file(upper, sub)) << "Windows ignores case";
-    EXPECT_EQ(tool_host::resolved_path(upper), tool_host::resolved_path(sub))
-        << "the disk's spelling";
+    EXPECT_EQ(resolved(upper), resolved(sub)) << "the disk's spelling";
     EXPECT_EQ(tool_host::spelled_as_windows_finds(upper), upper) << "its own calls find it";
   } else {
     EXPECT_FALSE(tool_host::same_file(upper, sub)) << "POSIX tells case apart";
@@ -209,7 +260,7 @@ TEST(ToolHost, TellsFilesApartByWhatTheyAre) {
 // though Wine's file calls find it so. Its directory lies beneath the current one, whose POSIX
 // form under Wine is its path on the test prefix's Z:, the root.
 TEST(ToolHost, TellsWhetherAPosixPathIsThereAsSpelled) {
-  const std::string here = tool_host::resolved_path(".");
+  const std::string here = resolved(".");
   std::string posix = here;
   if (tool_host::native_paths_are_windows) {
     ASSERT_TRUE(here.starts_with("Z:\\")) << here;
@@ -231,6 +282,28 @@ TEST(ToolHost, TellsWhetherAPosixPathIsThereAsSpelled) {
   EXPECT_TRUE(tool_host::posix_missing_as_spelled(posix + "/none"));
   tool_host::remove_directory(lower.c_str());
   tool_host::remove_directory(dir.c_str());
+}
+
+// The file the test runs from; and on POSIX, a relative path that nothing places, once the
+// current directory is gone (Windows removes no process's current directory).
+TEST(ToolHost, NamesItsOwnFileAndSaysWhenAPathCannotBePlaced) {
+  std::string self;
+  ASSERT_FALSE(tool_host::own_file(&self));
+  EXPECT_NE(self.find("tool_host_test"), std::string::npos) << self;
+  EXPECT_EQ(tool_host::kind_at(self), FileKind::regular) << self << " is no link";
+#ifndef _WIN32
+  const std::string dir = scratch("gone");
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  EXPECT_FALSE(tool_host::remove_directory(dir.c_str()));
+  std::string named = "as it was";
+  std::error_code error = tool_host::resolved_path("x", &named);
+  EXPECT_EQ(resolved("/"), "/") << "an absolute path needs no current directory";
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_TRUE(tool_host::is_missing_error(error)) << tool_host::error_text(error);
+  EXPECT_EQ(named, "as it was");
+#endif
 }
 
 TEST(ToolHost, RunsProgramsAndSaysWhenOneCannotStart) {

@@ -136,14 +136,18 @@ std::error_code identity_of(const std::string& path, FileIdentity* identity) {
 
 namespace {
 
-std::wstring full_path_of(const std::wstring& path) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return path;
-  std::wstring full(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return path;
-  full.resize(length);
-  return full;
+std::error_code full_path_of(const std::wstring& path, std::wstring* full) {
+  for (DWORD size = MAX_PATH;;) {
+    full->assign(size, L'\0');
+    DWORD length = GetFullPathNameW(path.c_str(), size, full->data(), nullptr);
+    if (length == 0) return system_error(GetLastError());
+    if (length < size) {
+      full->resize(length);
+      return {};
+    }
+    // Too small a buffer: length is the size it needs, with the terminator.
+    size = length;
+  }
 }
 
 // The name of the open file as the volume holds it, each component in its own spelling and its
@@ -179,8 +183,9 @@ size_t first_component(const std::wstring& full) {
 
 // GetFullPathNameW takes "." and ".." by name, as every Windows call does; the longest leading
 // part that exists then gets its name from the volume.
-std::string resolved_path(const std::string& path) {
-  std::wstring full = full_path_of(wide(path));
+std::error_code resolved_path(const std::string& path, std::string* resolved) {
+  std::wstring full;
+  if (std::error_code error = full_path_of(wide(path), &full)) return error;
   size_t root = first_component(full);
   for (size_t end = full.size();;) {
     HANDLE file = CreateFileW(full.substr(0, end).c_str(), 0,
@@ -193,13 +198,15 @@ std::string resolved_path(const std::string& path) {
       std::wstring rest = full.substr(end);
       if (!rest.empty() && rest[0] != L'\\' && !named.ends_with(L'\\')) named += L'\\';
       if (rest.starts_with(L'\\') && named.ends_with(L'\\')) rest.erase(0, 1);
-      return narrow(named + rest);
+      *resolved = narrow(named + rest);
+      return {};
     }
     if (end <= root) break;
     size_t separator = full.rfind(L'\\', end - 1);
     end = separator == std::wstring::npos || separator < root ? root : separator;
   }
-  return narrow(full);
+  *resolved = narrow(full);
+  return {};
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -207,8 +214,12 @@ bool same_file(const std::string& a, const std::string& b) {
   bool first_there = !identity_of(a, &first);
   bool second_there = !identity_of(b, &second);
   if (first_there || second_there) return first_there && second_there && first == second;
-  std::wstring one = wide(resolved_path(a));
-  std::wstring other = wide(resolved_path(b));
+  // A path that the system cannot place compares as it is given.
+  std::string resolved_a, resolved_b;
+  if (resolved_path(a, &resolved_a)) resolved_a = a;
+  if (resolved_path(b, &resolved_b)) resolved_b = b;
+  std::wstring one = wide(resolved_a);
+  std::wstring other = wide(resolved_b);
   return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
                               static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
 }
@@ -252,7 +263,9 @@ bool posix_missing_as_spelled(const std::string& posix) {
     std::string listed = windows_name_under_wine(dir);
     if (listed.empty()) return false;
     if (listed.ends_with('\\')) listed.pop_back();
-    std::vector<std::string> names = names_in_directory(listed);
+    std::vector<std::string> names;
+    // A directory that Wine does not list, as its prefix's own, holds no name in another case.
+    if (names_in_directory(listed, &names)) names.clear();
     if (std::find(names.begin(), names.end(), name) == names.end() &&
         std::any_of(names.begin(), names.end(),
                     [&](const std::string& other) { return same_ignoring_case(other, name); })) {
@@ -263,12 +276,15 @@ bool posix_missing_as_spelled(const std::string& posix) {
   return false;
 }
 
-std::string own_file() {
+std::error_code own_file(std::string* path) {
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
     DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-    if (length == 0) return "";
-    if (length < name.size()) return narrow(name.data(), length);
+    if (length == 0) return system_error(GetLastError());
+    if (length < name.size()) {
+      *path = narrow(name.data(), length);
+      return {};
+    }
     name.resize(name.size() * 2);
   }
 }
@@ -387,17 +403,18 @@ std::error_code exchange_files(const std::string&, const std::string&) {
   return system_error(ERROR_CALL_NOT_IMPLEMENTED);
 }
 
-std::vector<std::string> names_in_directory(const std::string& dir) {
-  std::vector<std::string> names;
+std::error_code names_in_directory(const std::string& dir, std::vector<std::string>* names) {
+  names->clear();
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(wide(dir + "\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  if (search == INVALID_HANDLE_VALUE) return system_error(GetLastError());
   do {
     std::string name = narrow(entry.cFileName);
-    if (name != "." && name != "..") names.push_back(name);
+    if (name != "." && name != "..") names->push_back(name);
   } while (FindNextFileW(search, &entry));
+  DWORD error = GetLastError();
   FindClose(search);
-  return names;
+  return error == ERROR_NO_MORE_FILES ? std::error_code() : system_error(error);
 }
 
 std::error_code link_file(const std::string& from, const std::string& to) {
@@ -456,12 +473,14 @@ std::error_code make_temporary_directory(const std::string& prefix, std::string*
 // the directory's identity, so that every spelling of the directory (another drive, another
 // case, a short name, a link) takes the same lock; a directory not there to ask takes the one
 // of its full path, in upper case as the file system compares names, as a hash.
-Lock lock_directory(const std::string& dir) {
+std::error_code lock_directory(const std::string& dir, Lock* lock) {
   std::wstring name = L"Local\\quarnel-make-wrapper-";
   if (FileIdentity identity; !identity_of(dir, &identity)) {
     name += std::to_wstring(identity.volume) + L"-" + std::to_wstring(identity.index);
   } else {
-    std::wstring path = wide(resolved_path(dir));
+    std::string resolved;
+    if (std::error_code error = resolved_path(dir, &resolved)) return error;
+    std::wstring path = wide(resolved);
     LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()),
                  path.data(), static_cast<int>(path.size()));
     uint64_t hash = 14695981039346656037ull;
@@ -469,9 +488,15 @@ Lock lock_directory(const std::string& dir) {
     name += L"path-" + std::to_wstring(hash);
   }
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (mutex == nullptr) return {};
-  WaitForSingleObject(mutex, INFINITE);
-  return {reinterpret_cast<intptr_t>(mutex)};
+  if (mutex == nullptr) return system_error(GetLastError());
+  // Abandoned by a run that ended while it held it, the mutex is this one's all the same.
+  if (WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED) {
+    DWORD error = GetLastError();
+    CloseHandle(mutex);
+    return system_error(error);
+  }
+  *lock = {reinterpret_cast<intptr_t>(mutex)};
+  return {};
 }
 
 void unlock(Lock lock) {
@@ -877,23 +902,50 @@ std::string resolved_by_host(const std::string& link) {
   return resolved.starts_with("/") ? resolved : "";
 }
 
+// Whether a component of the POSIX path posix is a symbolic link, which Wine's listings mark as
+// a reparse point: each is asked for by its name in the directory before it, since Wine names
+// a link to a drive's directory by that drive.
+bool through_a_link(const std::string& posix) {
+  std::string dir = "/";
+  for (size_t at = 1; at < posix.size();) {
+    size_t end = std::min(posix.find('/', at), posix.size());
+    std::string name = posix.substr(at, end - at);
+    at = end + 1;
+    if (name.empty()) continue;
+    std::string parent = windows_name_under_wine(dir);
+    if (parent.empty()) return false;
+    if (!parent.ends_with('\\')) parent += '\\';
+    DWORD attributes = GetFileAttributesW(wide(parent + name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      return true;
+    }
+    dir += (dir.ends_with('/') ? "" : "/") + name;
+  }
+  return false;
+}
+
 // Where drive's link points: as Wine's mount manager gave it when the server started, when that
-// still reaches the directory that Wine's file calls reach for the drive now; otherwise, for a
-// drive linked or changed while the server runs, whose POSIX form no Windows call gives (Wine
-// names its directory only through the link, ".../dosdevices/d:", which no list can hold), as
-// the host resolves the link, when that reaches the same directory. Empty when neither does.
+// still reaches the directory that Wine's file calls reach for the drive now, through no
+// symbolic link. Otherwise as the host resolves the link, when that reaches the same directory:
+// for a drive linked or changed while the server runs, whose POSIX form no Windows call gives
+// (Wine names its directory only through the link, ".../dosdevices/d:", which no list can
+// hold), and for one whose link leads through others (a linked prefix, a ".." after a link),
+// which the drives' mapping would take by name and the Linux tool names as they resolve. A drive
+// that reaches nothing now, as its link did not either, keeps the link, a directory still to come.
+// Empty when none of these.
 std::string drive_root(HANDLE manager, const std::string& dosdevices, char letter) {
   const std::string root = {letter, ':', '\\'};
   std::string link = drive_link(manager, static_cast<wchar_t>(letter));
   std::string windows;
   std::string lexical = link.starts_with("/") ? link : dosdevices + "/" + link;
-  if (!link.empty() && !wine_windows_name(lexical, &windows) && same_file(windows, root)) {
-    return link;
-  }
-  if (kind_behind(root) != FileKind::directory) return "";
+  bool link_reaches = !link.empty() && !wine_windows_name(lexical, &windows) &&
+                      kind_behind(windows) != FileKind::none;
+  bool as_linked = link_reaches && same_file(windows, root);
+  if (as_linked && !through_a_link(lexical)) return link;
+  if (kind_behind(root) != FileKind::directory) return link_reaches ? "" : link;
   std::string resolved = resolved_by_host(dosdevices + "/" + std::string{letter, ':'});
   if (resolved.empty() || wine_windows_name(resolved, &windows) || !same_file(windows, root)) {
-    return "";
+    return as_linked ? link : "";
   }
   return resolved;
 }

@@ -383,9 +383,11 @@ a console program, said to be GUI|console-ARCH.exe|--subsystem=windows|(Windows 
 no program, said to be GUI|absent.exe|--subsystem windows|(Windows GUI)
 CASES
 
-# A program of the other architecture, or a .libs file that is no Windows program: a warning
-# that names the program and the wrapper, which is made all the same; none for a program of the
-# wrapper's own kind.
+# A program of the other architecture, a .libs file that is no Windows program, or one that
+# cannot be read: a warning that names the program and the wrapper, which is made all the same;
+# none for a program of the wrapper's own kind. A read of the run's own memory from its start
+# fails, as root too.
+ln -s /proc/self/mem "$kinds/.libs/unreadable.exe"
 while IFS='|' read -r arch program mentions; do
   rm -f "$kinds/wrapper.exe"
   "$make_wrapper" --arch "$arch" --program-name wrapped --target-program "$program" \
@@ -402,6 +404,7 @@ done <<CASES
 i686|console-x86_64.exe|console-x86_64.exe is a 64-bit Windows program (x86_64), and the wrapper a 32-bit one (i686); --arch x86_64 makes a wrapper of the program's own kind
 x86_64|gui-i686.exe|gui-i686.exe is a 32-bit Windows program (i686), and the wrapper a 64-bit one (x86_64); --arch i686 makes a wrapper of the program's own kind
 i686|text.exe|text.exe is not a Windows program, and the wrapper is a 32-bit one (i686), which cannot start it
+x86_64|unreadable.exe|unreadable.exe cannot be read, so make-wrapper cannot tell whether the wrapper, a 64-bit one (x86_64), can start it: Input/output error
 x86_64|console-x86_64.exe|
 i686|gui-i686.exe|
 CASES

@@ -245,6 +245,25 @@ TEST(StampedImageUnderWine, CarriesTheChecksumTheSystemComputes) {
   }
 }
 
+// The system sums a file of any length: one that ends one, two and three bytes past a whole
+// 32-bit word too, which no stamped image does, and so no other test shows.
+TEST(StampedImageUnderWine, ComputesTheSystemsChecksumOfAnyLength) {
+  for (const Template& t : templates) {
+    SCOPED_TRACE(t.arch);
+    std::string reader = stamped_file(t, "x", pe_console_subsystem, "reader");
+    std::string image = read_file(reader);
+    for (int extra = 1; extra <= 3; ++extra) {
+      image += static_cast<char>(0xa5 + extra);
+      std::string file =
+          scratch_file(std::string(t.arch) + "-longer-" + std::to_string(extra) + ".exe", image);
+      CommandResult sums = under_wine({reader, "checksum", windows_path(file)}, true);
+      ASSERT_EQ(sums.status, 0) << sums.out;
+      EXPECT_EQ(sums.out.substr(sums.out.find(' ') + 1), std::to_string(pe_checksum(image)) + "\n")
+          << extra << " bytes past a word";
+    }
+  }
+}
+
 TEST(StampedImage, KeepsAChecksumThatIsNotSetUnset) {
   for (const Template& t : templates) {
     std::string unsummed = read_file(t.path);

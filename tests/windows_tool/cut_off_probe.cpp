@@ -87,8 +87,12 @@ int cut_off_while_open(DWORD event) {
 
 // Starts the case in a process of its own and checks how it ended and what it left.
 int check(const char* event, const std::string& which) {
-  std::string line = std::string("\"") + tool_host::own_file() + "\" run " + event + " " + which +
-                     " \"" + dir + "\"";
+  std::string self;
+  if (std::error_code error = tool_host::own_file(&self)) {
+    printf("cannot name the probe's own file: %s\n", tool_host::error_text(error).c_str());
+    return 1;
+  }
+  std::string line = "\"" + self + "\" run " + event + " " + which + " \"" + dir + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};

@@ -35,12 +35,38 @@ new_prefix() {
 }
 
 # set_up_row KEY: the row's prefix in $scratch/KEY, its WINEPREFIX into row_prefix, and its
-# directories, each lib/.libs below a drive.
+# directories, each lib/.libs below a drive; where Wine reads a link otherwise than by its text,
+# a decoy lib/.libs stands where the text alone would lead.
 set_up_row() {
   local r=$scratch/$1
   mkdir -p "$r"
   row_prefix=$r/p
   case $1 in
+    through-link)  # the prefix reached through a symbolic link, its D: a relative link
+      new_prefix "$r/real"
+      mkdir -p "$r/real/d-dir/lib/.libs"
+      ln -s ../d-dir "$r/real/dosdevices/d:"
+      ln -s real "$r/p" ;;
+    dotdot)  # a relative link whose ".." follows a symbolic link before it
+      new_prefix "$r/p"
+      mkdir -p "$r/elsewhere/deep" "$r/elsewhere/d-dir/lib/.libs" "$r/p/d-dir/lib/.libs"
+      ln -s "$r/elsewhere/deep" "$r/p/hop"
+      ln -s ../hop/../d-dir "$r/p/dosdevices/d:" ;;
+    linked-dosdevices)  # dosdevices itself a link, with a relative D: in the directory it reaches
+      new_prefix "$r/elsewhere"
+      mkdir -p "$r/p" "$r/elsewhere/d-dir/lib/.libs" "$r/p/d-dir/lib/.libs"
+      cp "$prefix"/*.reg "$prefix/.update-timestamp" "$r/p/"
+      ln -s ../elsewhere/dosdevices "$r/p/dosdevices"
+      ln -s ../d-dir "$r/elsewhere/dosdevices/d:" ;;
+    link-to-link)  # D: a link to a link to a link to the directory
+      new_prefix "$r/p"
+      mkdir -p "$r/target/lib/.libs"
+      ln -s target "$r/hop2"
+      ln -s hop2 "$r/hop1"
+      ln -s "$r/hop1" "$r/p/dosdevices/d:" ;;
+    dangling)  # D: a link to nothing
+      new_prefix "$r/p"
+      ln -s "$r/missing" "$r/p/dosdevices/d:" ;;
     upper-case)  # a link named V:, which Wine does not look up
       new_prefix "$r/p"
       mkdir -p "$r/v-dir/lib/.libs"
@@ -88,18 +114,22 @@ in_row() { QN_OTHER_WINEPREFIX=$row_prefix "$@"; }
 identity() { stat -L -c '%d:%i' "$1" 2>/dev/null; }
 
 # Each row: its prefix (set_up_row's key), what it shows, the directory given to both tools, the
-# status and what they say, and the directory that the POSIX form must be: "-" for one that names
-# nothing on the host, none for a refusal. The directory is both the library directory and the
+# status and what they say, the directory that the POSIX form must be ("-" for one that names
+# nothing on the host, none for a refusal), and what make-wrapper.exe says where it names a
+# directory that Wine's file calls do not reach in its Windows form, as the Linux tool names it
+# in its POSIX form. The directory is both the library directory and the
 # one executable directory, so that the script's lists are it twice.
 s=$scratch
 row_prefix=
-while IFS='^' read -r key what given expected message real; do
+while IFS='^' read -r key what given expected message real windows_message; do
   test_case="$key: $what"
   r=$s/$key
   if [ ! -d "$r" ]; then
     # The server of the previous row's prefix ends with it.
     [ -z "$row_prefix" ] || in_row "$wine" --stop
     set_up_row "$key"
+    # Started by a tool instead, the prefix's services would say what they say in its output.
+    in_row run_program "$r/up.out" "$r/up.err" "$wine" cmd /c exit
   fi
   mkdir -p "$r/tree/.libs"
   cp "$marker" "$r/tree/.libs/x.exe"
@@ -120,7 +150,7 @@ while IFS='^' read -r key what given expected message real; do
   in_row run_program "$r/windows.out" "$r/windows.err" "$wine" "$windows_tool" \
     --arguments-file "$(windows_path "$r/windows-arguments")"
   said=$(tr -d '\r' <"$r/windows.err")
-  [ "$status" = "$expected" ] && [ "$said" = "$message" ] ||
+  [ "$status" = "$expected" ] && [ "$said" = "${windows_message:-$message}" ] ||
     fail "make-wrapper.exe: status $status: $said"
 
   if [ "$expected" != 0 ]; then
@@ -140,10 +170,10 @@ while IFS='^' read -r key what given expected message real; do
   find "$r" -name qn-marker -delete
   in_row run_program "$r/run.out" "$r/run.err" "$wine" "$(windows_path "$r/tree/x.exe")"
   ran=$(tr -d '\r' <"$r/run.out")
-  [ "$status" = 0 ] || fail "Wine reaches no directory by the wrapper's Windows form: $ran"
   if [ "$real" = - ]; then
     [ ! -e "$posix" ] || fail "the POSIX form $posix names a directory"
   else
+    [ "$status" = 0 ] || fail "Wine reaches no directory by the wrapper's Windows form: $ran"
     [ -f "$posix/qn-marker" ] ||
       fail "Wine's file calls by '${ran#made }' land elsewhere than $posix:" \
         "$(find "$r" -name qn-marker)"
@@ -151,6 +181,13 @@ while IFS='^' read -r key what given expected message real; do
       fail "the POSIX form $posix is not $real"
   fi
 done <<ROWS
+through-link^its D: given in Windows form^D:\\lib\\.libs^0^^$s/through-link/real/d-dir/lib/.libs
+through-link^its D: given in POSIX form, through the prefix's link^$s/through-link/p/d-dir/lib/.libs^0^^$s/through-link/real/d-dir/lib/.libs
+dotdot^D: given in Windows form^D:\\lib\\.libs^0^^$s/dotdot/elsewhere/d-dir/lib/.libs
+linked-dosdevices^D: given in Windows form^D:\\lib\\.libs^0^^$s/linked-dosdevices/elsewhere/d-dir/lib/.libs
+link-to-link^D: given in Windows form^D:\\lib\\.libs^0^^$s/link-to-link/target/lib/.libs
+link-to-link^D: given in POSIX form through the links^$s/link-to-link/hop1/lib/.libs^0^^$s/link-to-link/target/lib/.libs
+dangling^D: reaches nothing yet^D:\\lib\\.libs^0^make-wrapper: warning: the library directory $s/dangling/missing/lib/.libs (--lib-dir) does not exist^-^make-wrapper: warning: the library directory D:\\lib\\.libs (--lib-dir) does not exist
 upper-case^V: is no drive^V:\\lib\\.libs^2^make-wrapper: --lib-dir has no POSIX form: no path mapping gives a POSIX form to 'V:\\lib\\.libs' (by the drives of the Wine prefix $s/upper-case/p; --path-map POSIX=WINDOWS gives one) (see --help)^
 upper-case^its directory in POSIX form, by Z:^$s/upper-case/v-dir/lib/.libs^0^^$s/upper-case/v-dir/lib/.libs
 root^E: for the root^E:${s//\//\\}\\root\\lib\\.libs^0^^$s/root/lib/.libs
