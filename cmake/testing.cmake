@@ -39,6 +39,17 @@ function(qn_test_kind kind)
   set_property(TEST ${ARGN} APPEND PROPERTY LABELS ${kind})
 endfunction()
 
+# Off, a build leaves the GoogleTest programs, and what only they link, GoogleTest among it, out
+# of what it builds by default: CI's Release builds, which run no tests, while the presets build
+# and run them.
+option(QN_BUILD_TEST_PROGRAMS "Build the GoogleTest programs with the rest" ON)
+# qn_test_program_part(TARGETS...): a GoogleTest program or a library that only they link.
+function(qn_test_program_part)
+  if(NOT QN_BUILD_TEST_PROGRAMS)
+    set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endfunction()
+
 # qn_add_test(NAME [KIND kind] [SHARDS count] SOURCES... [LIBS libs...])
 # A GoogleTest program, of KIND unit unless said otherwise. On the host every test case is a CTest
 # test of its own; under Wine the whole program is one, since each start of a Windows program
@@ -51,6 +62,9 @@ function(qn_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   qn_target_defaults(${name})
+  # One file of all its sources (or of each 8): GoogleTest's headers are read once, not per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  qn_test_program_part(${name})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
     if(NOT arg_SHARDS)

@@ -11,7 +11,7 @@ namespace {
 
 // A stand-in for MSYS2's cygpath at C:\msys64 that knows the drive of its tests, /c, and fails
 // for what lies under /nowhere, as a cygpath may for a path it cannot convert.
-std::string stand_in_cygpath() {
+std::string drive_aware_cygpath() {
   return test_script("path_forms_cygpath",
                      "#!/bin/sh\n"
                      "case \"$1 $3\" in\n"
@@ -24,7 +24,7 @@ std::string stand_in_cygpath() {
 
 TEST(PathForms, KeepTheFormGivenAndTakeTheOtherFromTheSource) {
   const FormSource wine = {{{{"/", "Z:\\"}, {"/home/me/.wine/drive_c", "C:\\"}}}, "", "Wine's"};
-  const FormSource cygpath = {{}, stand_in_cygpath(), "cygpath"};
+  const FormSource cygpath = {{}, drive_aware_cygpath(), "cygpath"};
   struct Case {
     const char* what;
     const FormSource& source;
@@ -64,7 +64,7 @@ TEST(PathForms, KeepTheFormGivenAndTakeTheOtherFromTheSource) {
 
 TEST(PathForms, NameThePathAndTheSourceThatGaveNoForm) {
   const FormSource user = {{{{"/src", "D:\\src"}}}, "", "the mapping of --path-map and --drive"};
-  const std::string cygpath = stand_in_cygpath();
+  const std::string cygpath = drive_aware_cygpath();
   const FormSource asked = {{}, cygpath, cygpath};
   struct Case {
     const FormSource& source;

@@ -27,8 +27,10 @@ grep -q '"file": "[^"]*/launcher/command_line_limit.cpp"' "$commands" ||
 ! grep -q "\"file\": \"[^\"]*/$dropped\"" "$commands" ||
   fail "the project's libraries still compile $dropped, which the wrappers lack"
 
+# Only the prebuilt code, which every build of the tool builds before the tool itself: the rest of
+# the tool compiles none of the list.
 cmake -S "$src/make_wrapper" -B "$work/tool" -DCMAKE_BUILD_TYPE=Release >"$work/tool.log" 2>&1 &&
-  cmake --build "$work/tool" --parallel 4 >>"$work/tool.log" 2>&1 &&
+  cmake --build "$work/tool" --target qn_wrapper_prebuilt --parallel 4 >>"$work/tool.log" 2>&1 &&
   fail "the tool's build succeeded without $dropped"
 grep -q "undefined reference to .spawn_watched_and_wait" "$work/tool.log" ||
   fail "the tool's build did not fail on the missing code: $(tail -20 "$work/tool.log")"
