@@ -218,6 +218,7 @@ mkdir -p "$s/short/d-dir/lib/.libs" "$s/short/tree/.libs"
 ln -s "$s/short/d-dir" "$row_prefix/dosdevices/d:"
 cp "$marker" "$s/short/tree/.libs/x.exe"
 test_case="short: a short name"
+in_row run_program "$s/short/up.out" "$s/short/up.err" "$wine" cmd /c exit
 in_row run_program "$s/short/name.out" "$s/short/name.err" "$wine" "$marker" --short 'D:\lib\.libs'
 short=$(tr -d '\r' <"$s/short/name.out")
 [ "$status" = 0 ] && [[ "$short" == 'D:\lib\'*'~'* ]] || fail "no short name: $short"
