@@ -7,6 +7,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "make_wrapper/system/tool_host.h"
 
@@ -209,6 +210,17 @@ std::error_code resolved_path(const std::string& path, std::string* resolved) {
   return {};
 }
 
+namespace {
+
+// Names as the file system compares them: ordinally, in the case its table folds them to.
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+  std::wstring one = wide(a), other = wide(b);
+  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
+                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
 bool same_file(const std::string& a, const std::string& b) {
   FileIdentity first, second;
   bool first_there = !identity_of(a, &first);
@@ -218,10 +230,7 @@ bool same_file(const std::string& a, const std::string& b) {
   std::string resolved_a, resolved_b;
   if (resolved_path(a, &resolved_a)) resolved_a = a;
   if (resolved_path(b, &resolved_b)) resolved_b = b;
-  std::wstring one = wide(resolved_a);
-  std::wstring other = wide(resolved_b);
-  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
-                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+  return same_ignoring_case(resolved_a, resolved_b);
 }
 
 std::string spelled_as_windows_finds(const std::string& path) { return path; }
@@ -231,14 +240,23 @@ namespace {
 // The path that Wine's file calls give the POSIX path posix, empty when no drive reaches it.
 std::string windows_name_under_wine(const std::string& posix) {
   std::string windows;
-  wine_windows_name(posix, &windows);
-  return windows.starts_with("\\\\?\\") ? "" : windows;
+  return wine_windows_name(posix, &windows) ? "" : windows;
 }
 
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-  std::wstring one = wide(a), other = wide(b);
-  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
-                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+// The components of the POSIX path posix, each with the POSIX path of the directory before it,
+// as the look-ups below walk them; empty ones and "." left out.
+std::vector<std::pair<std::string, std::string>> posix_walk(const std::string& posix) {
+  std::vector<std::pair<std::string, std::string>> walk;
+  std::string dir = "/";
+  for (size_t at = 1; at < posix.size();) {
+    size_t end = std::min(posix.find('/', at), posix.size());
+    std::string name = posix.substr(at, end - at);
+    at = end + 1;
+    if (name.empty() || name == ".") continue;
+    walk.emplace_back(dir, name);
+    dir += (dir.ends_with('/') ? "" : "/") + name;
+  }
+  return walk;
 }
 
 }  // namespace
@@ -254,12 +272,7 @@ bool posix_missing_as_spelled(const std::string& posix) {
   std::string whole = windows_name_under_wine(posix);
   if (whole.empty()) return false;
   if (kind_behind(whole) == FileKind::none) return true;
-  std::string dir = "/";
-  for (size_t at = 1; at < posix.size();) {
-    size_t end = std::min(posix.find('/', at), posix.size());
-    std::string name = posix.substr(at, end - at);
-    at = end + 1;
-    if (name.empty() || name == ".") continue;
+  for (const auto& [dir, name] : posix_walk(posix)) {
     std::string listed = windows_name_under_wine(dir);
     if (listed.empty()) return false;
     if (listed.ends_with('\\')) listed.pop_back();
@@ -271,7 +284,6 @@ bool posix_missing_as_spelled(const std::string& posix) {
                     [&](const std::string& other) { return same_ignoring_case(other, name); })) {
       return true;
     }
-    dir += (dir.ends_with('/') ? "" : "/") + name;
   }
   return false;
 }
@@ -906,12 +918,7 @@ std::string resolved_by_host(const std::string& link) {
 // a reparse point: each is asked for by its name in the directory before it, since Wine names
 // a link to a drive's directory by that drive.
 bool through_a_link(const std::string& posix) {
-  std::string dir = "/";
-  for (size_t at = 1; at < posix.size();) {
-    size_t end = std::min(posix.find('/', at), posix.size());
-    std::string name = posix.substr(at, end - at);
-    at = end + 1;
-    if (name.empty()) continue;
+  for (const auto& [dir, name] : posix_walk(posix)) {
     std::string parent = windows_name_under_wine(dir);
     if (parent.empty()) return false;
     if (!parent.ends_with('\\')) parent += '\\';
@@ -919,7 +926,6 @@ bool through_a_link(const std::string& posix) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       return true;
     }
-    dir += (dir.ends_with('/') ? "" : "/") + name;
   }
   return false;
 }
