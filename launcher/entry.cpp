@@ -10,7 +10,8 @@
 #include "support/messages.h"
 #include "support/string_helpers.h"
 
-int run_wrapper(int argc, char** argv, const CarriedValues& values) {
+int run_wrapper(int argc, char** argv, const CarriedValues& values,
+                const PackedScriptText& script_text) {
   // A program started with an empty argument vector has no name, and then fails to find itself.
   const char* started_as = argc > 0 && argv[0] != nullptr ? argv[0] : "";
   program_name = copy_string(path_tail(started_as));
@@ -20,7 +21,8 @@ int run_wrapper(int argc, char** argv, const CarriedValues& values) {
   platform::TextForm form = platform::TextForm::ansi;
   char** arguments = platform::arguments_as_held(argc, argv, &count, &form);
   int forward_count = 0;
-  char** newargz = scan_wrapper_options(count, arguments, values.script_values, &forward_count);
+  char** newargz =
+      scan_wrapper_options(count, arguments, script_text, values.script_values, &forward_count);
 
   // The banner is carried with its line feed, which the trace adds to every line itself (an empty
   // banner's length of -1 is no precision).

@@ -13,4 +13,6 @@ extern "C" const char* __lsan_default_suppressions() {
 // Says nothing of the suppressed blocks at exit, so that a run's standard error is its own.
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
-int main(int argc, char** argv) { return run_wrapper(argc, argv, test_carried_values); }
+int main(int argc, char** argv) {
+  return run_wrapper(argc, argv, test_carried_values, test_script_text);
+}

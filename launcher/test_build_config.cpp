@@ -2,8 +2,6 @@
 // directory lists that no real tree holds, so that a test sees which list went where.
 #include "launcher/test_build_config.h"
 
-#include "script/wrapper_script_text.h"
-
 const char* wrapper_source_file = "./.libs/qn-demo_roster.cpp";
 char exe_marker[] = "%%%MAGIC EXE variable%%%";
 
@@ -20,11 +18,13 @@ const CarriedValues test_carried_values = {
 };
 
 // A line long enough to be written in two pieces, with a value in it (\001, the mark of the
-// program's name), and an empty one.
-static const char test_script_text[] =
-    "#! /bin/sh\n\n# the test build's script for \001, on a line that is longer than one piece may hold\nexit 0\n";
-const char* wrapper_script_text() { return test_script_text; }
+// program's name), an empty one, and the last line again as a run of the packing (0x83 and 7, 0:
+// 4 + 3 bytes from 7 back), which a dump that wrote what it was handed unpacked would lose.
+static const char packed_test_script[] =
+    "#! /bin/sh\n\n# the test build's script for \001, on a line that is longer than one piece may hold\nexit 0\n\x83\x07\x00";
+const PackedScriptText test_script_text = {packed_test_script, sizeof packed_test_script - 1,
+                                           sizeof packed_test_script - 1 - 3 + 7};
 
 const char* const test_wrapper_script =
     "#! /bin/sh\n\n# the test build's script for demo_roster, on a line that is longer than one "
-    "piece may hold\nexit 0\n";
+    "piece may hold\nexit 0\nexit 0\n";

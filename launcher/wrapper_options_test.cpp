@@ -74,7 +74,7 @@ TEST(ScanWrapperOptions, CopiesEveryOtherArgumentInOrderAndEndsTheVector) {
     debug_enabled = 0;
     CommandLine line(c.args);
     int forward_count = -1;
-    char** newargz = scan_wrapper_options(line.argc(), line.argv(),
+    char** newargz = scan_wrapper_options(line.argc(), line.argv(), test_script_text,
                                           test_carried_values.script_values, &forward_count);
     EXPECT_EQ(debug_enabled, c.debug);
     ASSERT_EQ(forward_count, static_cast<int>(c.forwarded.size()) + 1);
@@ -94,7 +94,8 @@ TEST(ScanWrapperOptions, CopiesEveryOtherArgumentInOrderAndEndsTheVector) {
 TEST(ScanWrapperOptions, AnEmptyArgumentVectorGivesSlotZeroAndTheTerminator) {
   char* argv[] = {nullptr};
   int forward_count = -1;
-  char** newargz = scan_wrapper_options(0, argv, test_carried_values.script_values, &forward_count);
+  char** newargz = scan_wrapper_options(0, argv, test_script_text,
+                                        test_carried_values.script_values, &forward_count);
   EXPECT_EQ(forward_count, 1);
   EXPECT_EQ(newargz[1], nullptr);
   free(static_cast<void*>(newargz));
@@ -188,7 +189,7 @@ TEST_P(ScanWrapperOptionsDeathTest, EndsTheRun) {
                                  if (freopen(to, "w", stdout) == nullptr) exit(98);
                                  CommandLine line(c.args);
                                  int forward_count = 0;
-                                 scan_wrapper_options(line.argc(), line.argv(),
+                                 scan_wrapper_options(line.argc(), line.argv(), test_script_text,
                                                       test_carried_values.script_values,
                                                       &forward_count);
                                  fprintf(stderr, "the scan returned\n");

@@ -348,7 +348,7 @@ Problem make_all(const std::vector<Request>& requests, std::span<const Arch> arc
 
 int run_request(const Request& request, std::span<const Arch> archs) {
   if (request.action == Action::help) {
-    fputs(usage_text(carried_arch_names()).c_str(), stdout);
+    fputs(usage_text(offered_arch_names(default_arch), carried_arch_names()).c_str(), stdout);
     return 0;
   }
   if (request.action == Action::version) {

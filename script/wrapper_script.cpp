@@ -54,8 +54,8 @@ bool for_each_script_piece(const char* text, const char* values, ScriptPieceWrit
   return piece.written;
 }
 
-bool write_wrapper_script(FILE* out, const char* values) {
-  return for_each_script_piece(wrapper_script_text(), values, write_to_file, out);
+bool write_wrapper_script(FILE* out, const char* text, const char* values) {
+  return for_each_script_piece(text, values, write_to_file, out);
 }
 
 const char* unpack_script_text(const char* packed, unsigned long size, char* unpacked) {

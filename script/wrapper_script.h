@@ -14,10 +14,10 @@ using ScriptPieceWriter = bool (*)(const char* bytes, unsigned length, void* con
 bool for_each_script_piece(const char* text, const char* values, ScriptPieceWriter write_piece,
                            void* context);
 
-// Writes the whole script with values to out in its pieces, an empty line as one fputc, and says
-// whether every write went through; a failed write does not stop the ones after it. Neither flushes
-// nor closes out.
-bool write_wrapper_script(FILE* out, const char* values);
+// Writes the whole script, text with values, to out in its pieces, an empty line as one fputc, and
+// says whether every write went through; a failed write does not stop the ones after it. Neither
+// flushes nor closes out.
+bool write_wrapper_script(FILE* out, const char* text, const char* values);
 
 // The packing of the script's fixed text in the common code: a byte below 0x80 stands for
 // itself; a byte b from 0x80 and the two after it, d low and high, for the packed_run_shortest +

@@ -23,12 +23,20 @@
 
 namespace {
 
+// The common code's fixed text, as a dump unpacks it.
+std::string common_script_text() {
+  std::string text(wrapper_script_text.unpacked_size + 1, '\0');
+  unpack_script_text(wrapper_script_text.bytes, wrapper_script_text.size, text.data());
+  text.pop_back();
+  return text;
+}
+
 // The script as the wrapper writes it for --qn-dump-script with values.
 std::string dumped_script(const char* values) {
   FILE* out = tmpfile();
   EXPECT_NE(out, nullptr);
   if (out == nullptr) return "";
-  EXPECT_TRUE(write_wrapper_script(out, values));
+  EXPECT_TRUE(write_wrapper_script(out, common_script_text().c_str(), values));
   std::string text(static_cast<size_t>(ftell(out)), '\0');
   rewind(out);
   EXPECT_EQ(fread(text.data(), 1, text.size(), out), text.size());
@@ -234,7 +242,7 @@ TEST(SettingsBlob, TheDumpWritesTheWholeScriptInTheSamePieces) {
     CarriedValues values{};
     ASSERT_TRUE(taken(blob, blob.size(), &values)) << c.what;
     std::string script = filled_script(c.settings);
-    EXPECT_EQ(pieces_written(wrapper_script_text(), values.script_values),
+    EXPECT_EQ(pieces_written(common_script_text().c_str(), values.script_values),
               pieces_of_the_whole_script(script))
         << c.what;
     EXPECT_EQ(dumped_script(values.script_values), script) << c.what;

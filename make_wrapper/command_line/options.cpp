@@ -35,8 +35,9 @@ struct OptionRow {
   // What a second value of an option that does not repeat gets said after "is given twice ('A',
   // then 'B'): "; null for "give it once".
   const char* once = nullptr;
-  // What --help says of it, its lines apart by "\n"; @DEFAULT@ stands for default_value, and
-  // @CARRIED@ for the architectures this installation carries.
+  // What --help says of it, its lines apart by "\n"; @DEFAULT@ stands for default_value,
+  // @OFFERED@ for the architectures offered to users and @CARRIED@ for those this installation
+  // carries.
   const char* help;
   const char* default_value = nullptr;
   const char* alias = nullptr;  // another name of it, which --help shows after its own
@@ -130,8 +131,7 @@ const OptionRow option_table[] = {
          }},
     {.name = "--arch",
      .value = "ARCH",
-     .help = "@DEFAULT@ (default) or x86_64; this installation carries: @CARRIED@",
-     .default_value = arch_name(default_arch),
+     .help = "@OFFERED@; this installation carries: @CARRIED@",
      .set =
          [](const std::string& value, Request* request, Given*) {
            request->arch = value;
@@ -343,7 +343,7 @@ Problem parse_command_line(const std::vector<std::string>& args, const HostFacts
 }
 
 // --help's line of row, and its lines after the first indented to stand under it.
-std::string usage_of(const OptionRow& row, const std::string& carried) {
+std::string usage_of(const OptionRow& row, const std::string& offered, const std::string& carried) {
   std::string shown = row.name;
   if (row.value != nullptr) shown += std::string(" ") + row.value;
   if (row.alias != nullptr) shown += std::string(", ") + row.alias;
@@ -355,6 +355,9 @@ std::string usage_of(const OptionRow& row, const std::string& carried) {
     } else if (std::string_view(at).starts_with("@DEFAULT@")) {
       lines += row.default_value;
       at += strlen("@DEFAULT@") - 1;
+    } else if (std::string_view(at).starts_with("@OFFERED@")) {
+      lines += offered;
+      at += strlen("@OFFERED@") - 1;
     } else if (std::string_view(at).starts_with("@CARRIED@")) {
       lines += carried;
       at += strlen("@CARRIED@") - 1;
@@ -365,9 +368,9 @@ std::string usage_of(const OptionRow& row, const std::string& carried) {
   return lines + "\n";
 }
 
-std::string usage_text(const std::string& carried) {
+std::string usage_text(const std::string& offered, const std::string& carried) {
   std::string options;
-  for (const OptionRow& row : option_table) options += usage_of(row, carried);
+  for (const OptionRow& row : option_table) options += usage_of(row, offered, carried);
   return std::string(usage_line) +
          "\n"
          "\n"

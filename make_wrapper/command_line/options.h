@@ -43,5 +43,6 @@ struct Request {
 Problem parse_command_line(const std::vector<std::string>& args, const HostFacts& host,
                            Request* request);
 
-// The text of --help; carried lists the architectures this installation has the common code for.
-std::string usage_text(const std::string& carried);
+// The text of --help; offered lists the architectures offered to users, the default marked, and
+// carried those this installation has the common code for.
+std::string usage_text(const std::string& offered, const std::string& carried);

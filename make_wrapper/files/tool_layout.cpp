@@ -41,11 +41,12 @@ std::optional<Arch> find_arch(const std::string& name, std::span<const Arch> arc
   return std::nullopt;
 }
 
-std::string offered_arch_names() {
+std::string offered_arch_names(std::optional<Arch> marked) {
   std::string names;
   for (Arch arch : offered_archs) {
     names += names.empty() ? "" : " or ";
     names += arch_name(arch);
+    if (arch == marked) names += " (default)";
   }
   return names;
 }

@@ -13,8 +13,9 @@
 // The architecture of archs named, or nullopt when there is none of that name.
 std::optional<Arch> find_arch(const std::string& name, std::span<const Arch> archs);
 
-// The architectures offered to users, as a message lists them: "i686 or x86_64".
-std::string offered_arch_names();
+// The architectures offered to users, as a message lists them: "i686 or x86_64"; with marked, as
+// --help lists them, that one followed by " (default)".
+std::string offered_arch_names(std::optional<Arch> marked = std::nullopt);
 
 // The directory that holds a subdirectory of prebuilt code for each architecture, found from the
 // tool's own file, symbolic links followed; empty when the system cannot say which file that is.

@@ -36,8 +36,9 @@ tree_contents() {
 status=$?
 [ "$status" = 0 ] || fail "--help: status $status"
 grep -q -- '^usage: make-wrapper --program-name NAME' "$work/stdout" || fail "--help: $(cat "$work/stdout")"
-grep -q -- 'this installation carries: i686 x86_64$' "$work/stdout" ||
-  fail "--help does not list the architectures carried: $(grep carries "$work/stdout")"
+grep -q -- '^  --arch ARCH  *i686 (default) or x86_64; this installation carries: i686 x86_64$' \
+  "$work/stdout" ||
+  fail "--help does not list the architectures offered and carried: $(grep -- --arch "$work/stdout")"
 grep -q -e 'stand-in' -e 'internal' "$work/stdout" && fail "--help offers the project's own test switches"
 [ ! -s "$work/stderr" ] || fail "--help wrote to stderr: $(cat "$work/stderr")"
 "$make_wrapper" --version >"$work/stdout" 2>"$work/stderr"
