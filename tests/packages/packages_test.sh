@@ -81,7 +81,7 @@ if cmake -E chdir "$drive" cmake -E tar xf "$zip" >"$scratch/unzip.out" 2>&1; th
   diff -r "$drive" "$zip_twin_tree" >"$scratch/twin.diff" 2>&1 ||
     fail "the ZIP and $zip_twin_tree differ: $(cat "$scratch/twin.diff")"
   undated=$(find "$drive" -type f -printf '%Ts %P\n' | awk -v t="$SOURCE_DATE_EPOCH" '$1 != t')
-  [ -z "$undated" ] || fail "the ZIP's files not dated SOURCE_DATE_EPOCH ($SOURCE_DATE_EPOCH): $undated"
+  [ -z "$undated" ] || fail "files of the ZIP not dated $SOURCE_DATE_EPOCH: $undated"
   build_program_tree "$drive/tree" || fail "cannot build the program"
   run_program "$scratch/make.out" "$scratch/make.err" wine cmd /c 'P:\bin\make-wrapper.exe' \
     --program-name hello --lib-dir 'P:\tree\greet\.libs' --output 'P:\tree\hello.exe'
