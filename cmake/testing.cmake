@@ -1,6 +1,22 @@
 # GoogleTest for both builds, and the Wine fixtures of the Windows build.
 enable_testing()
 
+# qn_wine_sh(SCRIPT BUILD_DIR WINEARCH): writes SCRIPT, a wine.sh that runs Windows programs in the
+# Wine prefix of the Windows build tree BUILD_DIR, and sets QN_WINEPREFIX to that prefix and
+# QN_WINE_TEST_DRIVE to its drive W:. Every script of one tree's prefix is the same, and so boots
+# the same prefix, whichever run boots it.
+function(qn_wine_sh script build_dir arch)
+  set(QN_WINEPREFIX ${build_dir}/wineprefix)
+  set(QN_WINEARCH ${arch})
+  # The directory of the prefix's drive W:, which tests/windows_tool fills.
+  set(QN_WINE_TEST_DRIVE ${build_dir}/tests/windows_tool/w-drive)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine.sh.in ${script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(QN_WINEPREFIX ${QN_WINEPREFIX} PARENT_SCOPE)
+  set(QN_WINE_TEST_DRIVE ${QN_WINE_TEST_DRIVE} PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_CROSSCOMPILING)
   # Debian ships GoogleTest as source; build it with the cross compiler.
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -12,12 +28,7 @@ if(CMAKE_CROSSCOMPILING)
     add_library(GTest::gtest ALIAS gtest)
   endif()
 
-  set(QN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  # The directory of the prefix's drive W:, which tests/windows_tool fills.
-  set(QN_WINE_TEST_DRIVE ${CMAKE_BINARY_DIR}/tests/windows_tool/w-drive)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh @ONLY
-                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                  WORLD_READ WORLD_EXECUTE)
+  qn_wine_sh(${CMAKE_BINARY_DIR}/wine.sh ${CMAKE_BINARY_DIR} ${QN_WINEARCH})
   set(QN_WINE ${CMAKE_BINARY_DIR}/wine.sh)
   add_test(NAME wine_boot COMMAND ${QN_WINE} --boot)
   set_tests_properties(wine_boot PROPERTIES FIXTURES_SETUP wine LABELS wine)

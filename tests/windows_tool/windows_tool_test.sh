@@ -295,15 +295,20 @@ done
 test_case=
 rm -rf "$scratch/probe"
 
-# The previous wrapper runs: a program that waits for its standard input to end.
+# The previous wrapper runs: a program that runs the commands of its standard input until it ends.
 test_case="made again while the previous wrapper runs"
 cp "$prefix/drive_c/windows/system32/cmd.exe" "$drive/roster/demo_roster.exe"
 mkfifo "$scratch/input"
 "$wine" 'W:\roster\demo_roster.exe' <"$scratch/input" >/dev/null 2>&1 &
 running=$!
 exec 3>"$scratch/input"
-# Under way once it has opened its console input, which Wine does after loading it.
-sleep 2
+# Under way once it has run a command: one that leaves a file.
+echo "echo.>\"$(windows_path "$scratch/under-way")\"" >&3
+for ((waited = 0; waited < 300; waited++)); do
+  [ -e "$scratch/under-way" ] && break
+  sleep 0.1
+done
+[ -e "$scratch/under-way" ] || fail "the previous wrapper has not run its command"
 make_from_cmd "$scratch/again.out" "$scratch/again.err" "${settings[@]}" \
   --output 'W:\roster\demo_roster.exe'
 [ "$status" = 0 ] || fail "status $status: $(cat "$scratch/again.err")"
