@@ -23,6 +23,11 @@ if(CMAKE_CROSSCOMPILING)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Optimised, whatever the build type: unoptimised, its thousands of inline functions make every
+  # test program's link take two or three times as long (the linker, not the compiler, is slow for
+  # Windows programs), and nothing of ours is in it.
+  target_compile_options(gtest PRIVATE -O1)
+  target_compile_options(gtest_main PRIVATE -O1)
   if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest_main ALIAS gtest_main)
     add_library(GTest::gtest ALIAS gtest)
@@ -62,6 +67,21 @@ function(qn_test_program_part)
   endif()
 endfunction()
 
+# qn_gtest_header(): the target whose precompiled GoogleTest header every GoogleTest program
+# reuses, with the flags they share; reading the header is half of compiling a test file.
+function(qn_gtest_header)
+  if(TARGET qn_gtest_header)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/qn_gtest_header.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "")
+  add_library(qn_gtest_header OBJECT ${source})
+  qn_target_defaults(qn_gtest_header)
+  qn_test_program_part(qn_gtest_header)
+  target_link_libraries(qn_gtest_header PRIVATE GTest::gtest)
+  target_precompile_headers(qn_gtest_header PRIVATE <gtest/gtest.h>)
+endfunction()
+
 # qn_add_test(NAME [KIND kind] [SHARDS count] SOURCES... [LIBS libs...])
 # A GoogleTest program, of KIND unit unless said otherwise. On the host every test case is a CTest
 # test of its own; under Wine the whole program is one, since each start of a Windows program
@@ -76,6 +96,9 @@ function(qn_add_test name)
   qn_target_defaults(${name})
   # One file of all its sources (or of each 8): GoogleTest's headers are read once, not per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # And read once for all the programs: GoogleTest's header, precompiled (qn_gtest_header).
+  qn_gtest_header()
+  target_precompile_headers(${name} REUSE_FROM qn_gtest_header)
   qn_test_program_part(${name})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
