@@ -55,10 +55,11 @@ function(qn_test_kind kind)
   set_property(TEST ${ARGN} APPEND PROPERTY LABELS ${kind})
 endfunction()
 
-# Off, a build leaves the GoogleTest programs, and what only they link, GoogleTest among it, out
-# of what it builds by default: CI's Release builds, which run no tests, while the presets build
+# Off, a build leaves the test programs out of what it builds by default: the GoogleTest programs,
+# and what only they link, GoogleTest among it, and all of tests/, the end-to-end tests' programs
+# and wrappers (CMakeLists.txt): CI's Release builds, which run no tests, while the presets build
 # and run them.
-option(QN_BUILD_TEST_PROGRAMS "Build the GoogleTest programs with the rest" ON)
+option(QN_BUILD_TEST_PROGRAMS "Build the test programs with the rest" ON)
 # qn_test_program_part(TARGETS...): a GoogleTest program or a library that only they link.
 function(qn_test_program_part)
   if(NOT QN_BUILD_TEST_PROGRAMS)
