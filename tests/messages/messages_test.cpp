@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,15 +33,42 @@ TEST(Messages, TheReadmeListsThemAsTheTableSays) {
          "build/host/tests/messages/readme_messages README.md";
 }
 
+// The texts are read by hand rather than by <regex>, which takes seconds to compile.
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool starts_a_name(char c) { return is_letter(c) || c == '_'; }
+bool is_name_char(char c) { return starts_a_name(c) || is_digit(c); }
+// A letter of a message's name, or of a label's: a to z, 0 to 9 and _.
+bool is_lower_name_char(char c) { return (c >= 'a' && c <= 'z') || is_digit(c) || c == '_'; }
+
+// The name before the first "(" of a line that begins at the margin with a letter or "[", and
+// after that first character; empty when there is none.
+std::string defined_name(const std::string& line) {
+  if (line.empty() || !(is_letter(line[0]) || line[0] == '[')) return "";
+  size_t paren = line.find('(', 1);
+  if (paren == std::string::npos) return "";
+  size_t start = paren;
+  while (start > 1 && is_name_char(line[start - 1])) --start;
+  while (start < paren && !starts_a_name(line[start])) ++start;
+  return line.substr(start, paren - start);
+}
+
 // The name of the function whose definition is the last one that begins before line: a
 // definition's first line begins at the margin and holds the "(" after its name.
 std::string function_around(const std::vector<std::string>& lines, size_t line) {
-  static const std::regex head(R"(^[A-Za-z\[][^(]*?([A-Za-z_][A-Za-z_0-9]*)\()");
   for (size_t i = line + 1; i-- > 0;) {
-    std::smatch match;
-    if (lines[i].rfind("//", 0) != 0 && std::regex_search(lines[i], match, head)) return match[1];
+    if (lines[i].rfind("//", 0) == 0) continue;
+    std::string name = defined_name(lines[i]);
+    if (!name.empty()) return name;
   }
   return "";
+}
+
+// The length of the run of name characters at text[from], which a ")" ends (0 when none does).
+size_t name_before_paren(const std::string& text, size_t from) {
+  size_t end = from;
+  while (end < text.size() && is_lower_name_char(text[end])) ++end;
+  return end > from && end < text.size() && text[end] == ')' ? end - from : 0;
 }
 
 struct Use {
@@ -52,7 +79,7 @@ struct Use {
 
 // Every call's use of each message, by the message's name in the enum.
 std::map<std::string, std::vector<Use>> uses_in_the_sources() {
-  static const std::regex use(R"((trace|fatal)_text\(Message::([a-z_0-9]+)\))");
+  const std::string call = "_text(Message::";
   std::map<std::string, std::vector<Use>> uses;
   std::stringstream list(file_text(QN_WRAPPER_SOURCES));
   for (std::string file; std::getline(list, file);) {
@@ -60,8 +87,14 @@ std::map<std::string, std::vector<Use>> uses_in_the_sources() {
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     for (size_t i = 0; i < lines.size(); ++i) {
-      for (std::sregex_iterator at(lines[i].begin(), lines[i].end(), use), end; at != end; ++at) {
-        uses[(*at)[2]].push_back({file, i + 1, function_around(lines, i)});
+      // Each "trace_text(Message::NAME)" and "fatal_text(Message::NAME)".
+      const std::string& text = lines[i];
+      for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        std::string kind = at >= 5 ? text.substr(at - 5, 5) : "";
+        size_t length = name_before_paren(text, at + call.size());
+        if ((kind != "trace" && kind != "fatal") || length == 0) continue;
+        uses[text.substr(at + call.size(), length)].push_back(
+            {file, i + 1, function_around(lines, i)});
       }
     }
   }
@@ -73,11 +106,13 @@ std::vector<std::string> message_names() {
   std::string header = file_text(std::string(QN_SOURCE_ROOT) + "/support/messages.h");
   size_t from = header.find("enum class Message {");
   std::vector<std::string> names;
-  static const std::regex name(R"(^  ([a-z_0-9]+),$)");
   std::stringstream body(header.substr(from, header.find("};", from) - from));
+  // Each line "  NAME,".
   for (std::string line; std::getline(body, line);) {
-    std::smatch match;
-    if (std::regex_match(line, match, name)) names.push_back(match[1]);
+    if (line.rfind("  ", 0) == 0 && line.size() > 3 && line.back() == ',' &&
+        std::all_of(line.begin() + 2, line.end() - 1, is_lower_name_char)) {
+      names.push_back(line.substr(2, line.size() - 3));
+    }
   }
   return names;
 }
@@ -87,17 +122,19 @@ TEST(Messages, EachIsWrittenWhereItsLabelSays) {
   std::vector<std::string> names = message_names();
   ASSERT_EQ(names.size(), static_cast<size_t>(Message::count));
   std::map<std::string, std::vector<Use>> uses = uses_in_the_sources();
-  static const std::regex label(R"(^\(([a-z_0-9]+)\))");
   for (size_t i = 0; i < names.size(); ++i) {
     const MessageRow& row = message_table[i];
     SCOPED_TRACE(names[i] + ": " + row.text);
     EXPECT_FALSE(uses[names[i]].empty()) << "no call writes it";
-    std::cmatch match;
-    if (!std::regex_search(row.text, match, label)) continue;
+    // The label, "(NAME)" at the start of the text.
+    const std::string text = row.text;
+    size_t length = text.rfind("(", 0) == 0 ? name_before_paren(text, 1) : 0;
+    if (length == 0) continue;
+    const std::string label = text.substr(1, length);
     for (const Use& use : uses[names[i]]) {
-      bool main_step = match[1] == "main" &&
+      bool main_step = label == "main" &&
                        (use.function == "run_wrapper" || use.function == "run_target_program");
-      EXPECT_TRUE(use.function == match[1] || main_step)
+      EXPECT_TRUE(use.function == label || main_step)
           << use.file << ":" << use.line << " writes it in " << use.function;
     }
   }

@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,11 +40,38 @@ bool running_under_wine() {
 // Wine 8 ends such a process with 0 instead.
 DWORD default_ctrl_c_status() { return running_under_wine() ? 0 : 0xC000013A; }
 
-// The number after "KEY " in the fixture's READY file, or 0.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number after "KEY " at the start of a line of the fixture's READY file, or 0. The texts
+// here are read by hand rather than by <regex>, which takes seconds to compile.
 DWORD field(const std::string& ready, const std::string& key) {
-  std::smatch match;
-  if (!std::regex_search(ready, match, std::regex("(^|\n)" + key + " ([0-9]+)"))) return 0;
-  return static_cast<DWORD>(std::stoul(match[2]));
+  const std::string head = key + " ";
+  for (size_t at = 0; at < ready.size();) {
+    size_t number = at + head.size();
+    if (ready.compare(at, head.size(), head) == 0 && number < ready.size() &&
+        is_digit(ready[number])) {
+      return static_cast<DWORD>(std::stoul(ready.substr(number)));
+    }
+    size_t newline = ready.find('\n', at);
+    if (newline == std::string::npos) break;
+    at = newline + 1;
+  }
+  return 0;
+}
+
+// Whether line is head, then a source's place "FILE.cpp:LINE" without a space, then tail.
+bool place_between(const std::string& line, const std::string& head, const std::string& tail) {
+  if (line.size() < head.size() + tail.size() || line.rfind(head, 0) != 0 ||
+      line.compare(line.size() - tail.size(), tail.size(), tail) != 0) {
+    return false;
+  }
+  const std::string place = line.substr(head.size(), line.size() - head.size() - tail.size());
+  const std::string cpp = ".cpp:";
+  size_t last = place.size();
+  while (last > 0 && is_digit(place[last - 1])) --last;
+  // FILE is one character at least, LINE one digit.
+  return place.find(' ') == std::string::npos && last < place.size() && last > cpp.size() &&
+         place.compare(last - cpp.size(), cpp.size(), cpp) == 0;
 }
 
 // Waits for a process to end; its exit code, or nothing when it is still running after timeout.
@@ -331,10 +357,10 @@ TEST(JobRefused, TheProgramStillStartsAndOnlyTheTraceSaysSo) {
       continue;
     }
     ASSERT_GE(trace.size(), 3u);
-    const std::regex refused(
-        R"(^refused_job\.exe:[^ ]+\.cpp:[0-9]+: \(trace_watch_fault\) cannot join a job, the )"
-        R"(program will outlive a killed wrapper: error 5$)");
-    EXPECT_TRUE(std::regex_match(trace[trace.size() - 2], refused)) << trace[trace.size() - 2];
+    EXPECT_TRUE(place_between(trace[trace.size() - 2], "refused_job.exe:",
+                              ": (trace_watch_fault) cannot join a job, the program will outlive a "
+                              "killed wrapper: error 5"))
+        << trace[trace.size() - 2];
     EXPECT_NE(trace[trace.size() - 3].find(": (main) newargz[3]: wait"), std::string::npos)
         << trace[trace.size() - 3];
     // The status line, once the program has ended, comes last.

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <regex>
+#include <optional>
 
 #include "tests/support/test_files.h"
 
@@ -34,23 +34,24 @@ WrapperOutcome run_with_report(StartRequest request, const std::string& scratch)
   return outcome;
 }
 
-// text with every character that a regular expression reads apart escaped.
-static std::string literally(const std::string& text) {
-  return std::regex_replace(text, std::regex(R"([.\\+*?()\[\]{}|^$])"), R"(\$&)");
+// What follows "HEAD" and a line number with ": " at the start of line, if it begins so. Read by
+// hand rather than by <regex>, which takes seconds to compile.
+static std::optional<std::string> after_file_and_line(const std::string& line,
+                                                      const std::string& head) {
+  if (line.rfind(head, 0) != 0) return std::nullopt;
+  size_t end = head.size();
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+  if (end == head.size() || line.compare(end, 2, ": ") != 0) return std::nullopt;
+  return line.substr(end + 2);
 }
 
 std::vector<std::string> wrapper_messages(const std::string& err, const std::string& name,
                                           const std::string& program_name) {
-  std::regex prefix("^" + literally(name) + R"(:\./\.libs/qn-)" + literally(program_name) +
-                    R"(\.cpp:[0-9]+: )");
+  const std::string head = name + ":./.libs/qn-" + program_name + ".cpp:";
   std::vector<std::string> result;
   for (const std::string& line : lines_of(err)) {
-    std::smatch match;
-    if (std::regex_search(line, match, prefix)) {
-      result.push_back(match.suffix());
-    } else {
-      result.push_back("unprefixed: " + line);
-    }
+    std::optional<std::string> message = after_file_and_line(line, head);
+    result.push_back(message ? *message : "unprefixed: " + line);
   }
   return result;
 }
