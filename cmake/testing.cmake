@@ -23,6 +23,11 @@ if(CMAKE_CROSSCOMPILING)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # Optimised, whatever the build type: unoptimised, its thousands of inline functions make every
+  # test program's link take two or three times as long (the linker, not the compiler, is slow for
+  # Windows programs), and nothing of ours is in it.
+  target_compile_options(gtest PRIVATE -O1)
+  target_compile_options(gtest_main PRIVATE -O1)
   if(NOT TARGET GTest::gtest_main)
     add_library(GTest::gtest_main ALIAS gtest_main)
     add_library(GTest::gtest ALIAS gtest)
@@ -50,15 +55,31 @@ function(qn_test_kind kind)
   set_property(TEST ${ARGN} APPEND PROPERTY LABELS ${kind})
 endfunction()
 
-# Off, a build leaves the GoogleTest programs, and what only they link, GoogleTest among it, out
-# of what it builds by default: CI's Release builds, which run no tests, while the presets build
+# Off, a build leaves the test programs out of what it builds by default: the GoogleTest programs,
+# and what only they link, GoogleTest among it, and all of tests/, the end-to-end tests' programs
+# and wrappers (CMakeLists.txt): CI's Release builds, which run no tests, while the presets build
 # and run them.
-option(QN_BUILD_TEST_PROGRAMS "Build the GoogleTest programs with the rest" ON)
+option(QN_BUILD_TEST_PROGRAMS "Build the test programs with the rest" ON)
 # qn_test_program_part(TARGETS...): a GoogleTest program or a library that only they link.
 function(qn_test_program_part)
   if(NOT QN_BUILD_TEST_PROGRAMS)
     set_target_properties(${ARGN} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
+endfunction()
+
+# qn_gtest_header(): the target whose precompiled GoogleTest header every GoogleTest program
+# reuses, with the flags they share; reading the header is half of compiling a test file.
+function(qn_gtest_header)
+  if(TARGET qn_gtest_header)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/qn_gtest_header.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "")
+  add_library(qn_gtest_header OBJECT ${source})
+  qn_target_defaults(qn_gtest_header)
+  qn_test_program_part(qn_gtest_header)
+  target_link_libraries(qn_gtest_header PRIVATE GTest::gtest)
+  target_precompile_headers(qn_gtest_header PRIVATE <gtest/gtest.h>)
 endfunction()
 
 # qn_add_test(NAME [KIND kind] [SHARDS count] SOURCES... [LIBS libs...])
@@ -75,6 +96,9 @@ function(qn_add_test name)
   qn_target_defaults(${name})
   # One file of all its sources (or of each 8): GoogleTest's headers are read once, not per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # And read once for all the programs: GoogleTest's header, precompiled (qn_gtest_header).
+  qn_gtest_header()
+  target_precompile_headers(${name} REUSE_FROM qn_gtest_header)
   qn_test_program_part(${name})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
