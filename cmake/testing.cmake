@@ -82,15 +82,20 @@ function(qn_gtest_header)
   target_precompile_headers(qn_gtest_header PRIVATE <gtest/gtest.h>)
 endfunction()
 
-# qn_add_test(NAME [KIND kind] [SHARDS count] SOURCES... [LIBS libs...])
-# A GoogleTest program, of KIND unit unless said otherwise. On the host every test case is a CTest
+# qn_add_test(NAME [KIND kind] [SHARDS count] [OBJECTS_OF program] SOURCES... [LIBS libs...])
+# A GoogleTest program, of KIND unit unless said otherwise; OBJECTS_OF links another such
+# program's compiled sources into it beside its own SOURCES (the same tests under another
+# manifest, compiled once). On the host every test case is a CTest
 # test of its own; under Wine the whole program is one, since each start of a Windows program
 # costs far more than its cases, or SHARDS of them, NAME/1 to NAME/COUNT, which GoogleTest's own
 # sharding gives each a share of the cases, so that a long program runs on several cores.
 function(qn_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "KIND;SHARDS" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "KIND;SHARDS;OBJECTS_OF" "SOURCES;LIBS")
   if(NOT arg_KIND)
     set(arg_KIND unit)
+  endif()
+  if(arg_OBJECTS_OF)
+    list(APPEND arg_SOURCES $<TARGET_OBJECTS:${arg_OBJECTS_OF}>)
   endif()
   add_executable(${name} ${arg_SOURCES})
   qn_target_defaults(${name})
