@@ -2,20 +2,29 @@
 # The packages as users take them: the Debian package installed (by dpkg, into a root of its own)
 # and its make-wrapper run on Linux, and the ZIP unpacked on a Wine drive of its own and its
 # make-wrapper.exe run from cmd; each makes the wrapper of a program that needs a DLL, which the
-# wrapper then starts. Each package is also the same as its twin, made by another build under the
-# same SOURCE_DATE_EPOCH: the Debian package the same bytes, the ZIP the same tree as another
-# build's installation, each of its files carrying SOURCE_DATE_EPOCH's time. Run by
-# tools/run-tests after cpack.
-# usage: packages_test.sh DEB DEB_TWIN ZIP ZIP_TWIN_TREE PROJECT SCRATCH
+# wrapper then starts. Each package also holds its twin, the same tool from another build under
+# the same SOURCE_DATE_EPOCH, installed: the same files, of the same bytes, each dated
+# SOURCE_DATE_EPOCH. Run by tools/run-tests after cpack.
+# usage: packages_test.sh DEB DEB_TWIN ZIP ZIP_TWIN PROJECT SCRATCH
+#   DEB_TWIN  the tree that the Debian package holds (usr/...), installed from another build
+#   ZIP_TWIN  the tree that the ZIP holds, likewise
 #   PROJECT   tests/examples/project: a DLL and the programs that need it
 #   SCRATCH   a directory this script may fill; it holds the Wine prefix
 set -uo pipefail
 # shellcheck source=../support/test_helpers.sh
 source "$(dirname "$0")/../support/test_helpers.sh"
-deb=$(realpath "$1") deb_twin=$2 zip=$(realpath "$3") zip_twin_tree=$4 project=$5 scratch=$6
+deb=$(realpath "$1") deb_twin=$2 zip=$(realpath "$3") zip_twin=$4 project=$5 scratch=$6
 : "${SOURCE_DATE_EPOCH:?the packages are made under SOURCE_DATE_EPOCH}"
 
-cmp -s "$deb" "$deb_twin" || fail "$deb and $deb_twin differ"
+# expect_twin FILES TWIN: the files a package unpacked to FILES are the tree TWIN, each file dated
+# SOURCE_DATE_EPOCH.
+expect_twin() {
+  local undated
+  diff -r "$1" "$2" >"$scratch/twin.diff" 2>&1 ||
+    fail "$1 and $2 differ: $(cat "$scratch/twin.diff")"
+  undated=$(find "$1" -type f -printf '%Ts %P\n' | awk -v t="$SOURCE_DATE_EPOCH" '$1 != t')
+  [ -z "$undated" ] || fail "files of $1 not dated $SOURCE_DATE_EPOCH: $undated"
+}
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -48,6 +57,11 @@ wineserver -k >/dev/null 2>&1
 wineserver -w
 
 test_case=deb
+if dpkg-deb -x "$deb" "$scratch/deb-files" >"$scratch/deb-files.out" 2>&1; then
+  expect_twin "$scratch/deb-files" "$deb_twin"
+else
+  fail "dpkg-deb cannot unpack $deb: $(cat "$scratch/deb-files.out")"
+fi
 # apt takes the package file, and the system has what it depends on: asked only what it would do.
 apt-get -s install "$deb" >"$scratch/apt.out" 2>&1 && grep -q '^Inst quarnel-wrapper ' "$scratch/apt.out" ||
   grep -q '^quarnel-wrapper is already the newest' "$scratch/apt.out" ||
@@ -78,10 +92,7 @@ fi
 test_case=zip
 if cmake -E chdir "$drive" cmake -E tar xf "$zip" >"$scratch/unzip.out" 2>&1; then
   [ -f "$drive/bin/make-wrapper.exe" ] || fail "the ZIP holds no bin/make-wrapper.exe"
-  diff -r "$drive" "$zip_twin_tree" >"$scratch/twin.diff" 2>&1 ||
-    fail "the ZIP and $zip_twin_tree differ: $(cat "$scratch/twin.diff")"
-  undated=$(find "$drive" -type f -printf '%Ts %P\n' | awk -v t="$SOURCE_DATE_EPOCH" '$1 != t')
-  [ -z "$undated" ] || fail "files of the ZIP not dated $SOURCE_DATE_EPOCH: $undated"
+  expect_twin "$drive" "$zip_twin"
   build_program_tree "$drive/tree" || fail "cannot build the program"
   run_program "$scratch/make.out" "$scratch/make.err" wine cmd /c 'P:\bin\make-wrapper.exe' \
     --program-name hello --lib-dir 'P:\tree\greet\.libs' --output 'P:\tree\hello.exe'
