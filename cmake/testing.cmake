@@ -82,6 +82,14 @@ function(qn_gtest_header)
   target_precompile_headers(qn_gtest_header PRIVATE <gtest/gtest.h>)
 endfunction()
 
+# qn_reuse_gtest_header(TARGETS...): targets of GoogleTest code compile with that header.
+function(qn_reuse_gtest_header)
+  qn_gtest_header()
+  foreach(target IN LISTS ARGN)
+    target_precompile_headers(${target} REUSE_FROM qn_gtest_header)
+  endforeach()
+endfunction()
+
 # qn_add_test(NAME [KIND kind] [SHARDS count] [OBJECTS_OF program] SOURCES... [LIBS libs...])
 # A GoogleTest program, of KIND unit unless said otherwise; OBJECTS_OF links another such
 # program's compiled sources into it beside its own SOURCES (the same tests under another
@@ -102,8 +110,7 @@ function(qn_add_test name)
   # One file of all its sources (or of each 8): GoogleTest's headers are read once, not per file.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   # And read once for all the programs: GoogleTest's header, precompiled (qn_gtest_header).
-  qn_gtest_header()
-  target_precompile_headers(${name} REUSE_FROM qn_gtest_header)
+  qn_reuse_gtest_header(${name})
   qn_test_program_part(${name})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
