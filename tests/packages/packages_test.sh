@@ -2,8 +2,8 @@
 # The packages as users take them: the Debian package installed (by dpkg, into a root of its own)
 # and its make-wrapper run on Linux, and the ZIP unpacked on a Wine drive of its own and its
 # make-wrapper.exe run from cmd; each makes the wrapper of a program that needs a DLL, which the
-# wrapper then starts. Each package also holds its twin, the same tool from another build under
-# the same SOURCE_DATE_EPOCH, installed: the same files, of the same bytes, each dated
+# wrapper then starts. Each package also holds what its twin installs, the same tool from another
+# build under the same SOURCE_DATE_EPOCH: the same files, of the same bytes, each dated
 # SOURCE_DATE_EPOCH. Run by tools/run-tests after cpack.
 # usage: packages_test.sh DEB DEB_TWIN ZIP ZIP_TWIN PROJECT SCRATCH
 #   DEB_TWIN  the tree that the Debian package holds (usr/...), installed from another build
