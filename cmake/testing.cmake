@@ -107,8 +107,8 @@ function(qn_add_test name)
   endif()
   add_executable(${name} ${arg_SOURCES})
   qn_target_defaults(${name})
-  # One file of all its sources (or of each 8): GoogleTest's headers are read once, not per file.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # One file of all its sources, however many: the headers are read once, not per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   # And read once for all the programs: GoogleTest's header, precompiled (qn_gtest_header).
   qn_reuse_gtest_header(${name})
   qn_test_program_part(${name})
