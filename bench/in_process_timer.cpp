@@ -393,25 +393,24 @@ int main(int argc, char** argv) {
   };
   // The candidate calls for one PATH entry, in each of its answers.
   const char* answers[] = {"missing", "no-dir", "found", "empty-dir"};
-  struct {
+  // A candidate call by its label, for each answer's probe.
+  struct ProbeCall {
     const char* label;
     void (*run)(const void*);
-  } calls[] = {{"_stat", probe_stat},
-               {"_wstat", probe_wstat},
-               {"GetFileAttributesA", probe_attributes_a},
-               {"GetFileAttributesW", probe_attributes_w},
-               {"GetFileAttributesExW", probe_attributes_ex_w},
-               {"FindFirstFileExW-basic", probe_find_basic},
-               {"CreateFileW", probe_open}};
-  struct {
-    const char* label;
-    void (*run)(const void*);
-  } nt_calls[] = {{"NtQueryAttributesFile", probe_nt_attributes},
-                  {"NtQueryAttributesFile-exact", probe_nt_attributes_exact},
-                  {"NtQueryFullAttributesFile", probe_nt_full_attributes},
-                  {"NtOpenFile", probe_nt_open},
-                  {"NtOpenFile-exact", probe_nt_open_exact},
-                  {"NtQueryDirectoryFile-mask", probe_nt_directory}};
+  };
+  const ProbeCall calls[] = {{"_stat", probe_stat},
+                             {"_wstat", probe_wstat},
+                             {"GetFileAttributesA", probe_attributes_a},
+                             {"GetFileAttributesW", probe_attributes_w},
+                             {"GetFileAttributesExW", probe_attributes_ex_w},
+                             {"FindFirstFileExW-basic", probe_find_basic},
+                             {"CreateFileW", probe_open}};
+  const ProbeCall nt_calls[] = {{"NtQueryAttributesFile", probe_nt_attributes},
+                                {"NtQueryAttributesFile-exact", probe_nt_attributes_exact},
+                                {"NtQueryFullAttributesFile", probe_nt_full_attributes},
+                                {"NtOpenFile", probe_nt_open},
+                                {"NtOpenFile-exact", probe_nt_open_exact},
+                                {"NtQueryDirectoryFile-mask", probe_nt_directory}};
   for (int answer = 0; answer < 4; ++answer) {
     for (const auto& call : calls) {
       candidates.push_back(

@@ -45,8 +45,9 @@ set(QN_WRAPPER_COMMON_CXXFLAGS_i686 -fno-asynchronous-unwind-tables -fno-unwind-
 # QN_WRAPPER_START_FILE_<ARCH>, the source of its wrappers' start file of their own. The
 # compiler's own (crtbegin.o) asks for the compiler's runtime DLL by its bare name, which under
 # Wine searches every PATH entry in every start. The wrappers of i686 link one of their own,
-# prebuilt as QN_WRAPPER_START_OBJECT beside the common code, which the compiler takes in place of its own when
-# given -B with that directory; the tool's table says the same (make_wrapper/architecture.h).
+# prebuilt as QN_WRAPPER_START_OBJECT beside the common code, which the compiler takes in place of
+# its own when given -B with that directory; the tool's table says the same
+# (make_wrapper/architecture.h).
 set(QN_WRAPPER_START_FILE_i686 platform/unwind_frames_i686.cpp)
 
 # qn_wrapper_prebuilt_files(VAR ARCH)
